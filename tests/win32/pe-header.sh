@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The exe is what a Windows user can copy and run: a PE32 console program for
+# subsystem 4.0 that needs only Windows' own DLLs, and stays small.
+# usage: pe-header.sh EXE OBJDUMP
+set -eu
+exe=$1 objdump=$2
+headers=$("$objdump" -p "$exe")
+fail=0
+expect() {
+    grep -q -E "$1" <<<"$headers" || { echo "missing in the PE header: $1"; fail=1; }
+}
+expect '^Magic[[:space:]]+010b[[:space:]]+\(PE32\)'
+expect '^Subsystem[[:space:]]+00000003[[:space:]]+\(Windows CUI\)'
+expect '^MajorSubsystemVersion[[:space:]]+4$'
+expect '^MinorSubsystemVersion[[:space:]]+0$'
+
+dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | sort | tr '\n' ' ')
+[ "$dlls" = "ADVAPI32.dll KERNEL32.dll msvcrt.dll " ] || { echo "imports DLLs: $dlls"; fail=1; }
+registry_calls=$(grep -o -E '\bReg[A-Za-z]+' <<<"$headers" | sort | tr '\n' ' ')
+[ "$registry_calls" = "RegCloseKey RegOpenKeyExA RegQueryValueExA " ] || {
+    echo "imports registry calls: $registry_calls"; fail=1; }
+
+size=$(stat -c %s "$exe")
+echo "size: $size bytes"
+[ "$size" -lt 65536 ] || { echo "larger than 64 KiB"; fail=1; }
+! "$objdump" -h "$exe" | grep -q -E '\.debug|\.symtab' || { echo "not stripped"; fail=1; }
+exit $fail

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs the exe under Wine in a prefix of its own and compares its whole
+# output, CR LF line ends included, with the expected report.
+# usage: run-case.sh CASE EXE TEMPLATE-PREFIX WORK-DIR
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/wine-env.sh"
+. "$here/copy-prefix.sh"
+. "$here/cases.sh"
+name=$1 exe=$2 template=$3 work=$4/$name
+
+export WINEPREFIX=$work/prefix
+copy_prefix "$template" "$WINEPREFIX"
+# One server for the whole case, so that a change made here stays for the run.
+$WINESERVER -p
+trap '$WINESERVER -k 2>/dev/null || true' EXIT
+
+reg() { $RUN reg "$@" >/dev/null; }
+args=()
+prepare_case "$name"
+
+status=0
+$RUN "$exe" "${args[@]}" >"$work/stdout" 2>"$work/stderr" || status=$?
+sed -e "s/@USER@/$(id -un)/g" -e 's/$/\r/' "$here/../expected/$name.txt" >"$work/expected"
+
+fail=0
+[ "$status" -eq 0 ] || { echo "exit status $status, not 0"; fail=1; }
+[ ! -s "$work/stderr" ] || { echo "standard error is not empty:"; cat "$work/stderr"; fail=1; }
+cmp -s "$work/expected" "$work/stdout" || {
+    echo "the report differs from $name.txt (expected, then actual; ^M is CR):"
+    diff <(cat -A "$work/expected") <(cat -A "$work/stdout") || true
+    fail=1
+}
+exit $fail
