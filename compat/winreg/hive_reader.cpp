@@ -1,0 +1,105 @@
+#include "compat/winreg/hive_reader.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Wine's own choice: WINEPREFIX, else ~/.wine with HOME or the password entry.
+static bool HivePath(char *path, std::size_t size)
+{
+    const char *prefix = std::getenv("WINEPREFIX");
+    const char *home = std::getenv("HOME");
+    int n;
+
+    if (prefix && *prefix) {
+        n = std::snprintf(path, size, "%s/user.reg", prefix);
+    } else {
+        if (!home || !*home) {
+            const struct passwd *pw = getpwuid(getuid());
+            home = pw ? pw->pw_dir : nullptr;
+        }
+        if (!home)
+            return false;
+        n = std::snprintf(path, size, "%s/.wine/user.reg", home);
+    }
+    return n > 0 && static_cast<std::size_t>(n) < size;
+}
+
+void HiveOpen(HiveReader *r)
+{
+    char path[PATH_MAX];
+    struct stat st;
+
+    r->fd = -1;
+    r->bufferOffset = 0;
+    r->pos = r->end = 0;
+    r->before = '\n';
+    if (!HivePath(path, sizeof path))
+        return;
+    r->fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (r->fd >= 0 && (fstat(r->fd, &st) != 0 || !S_ISREG(st.st_mode)))
+        HiveClose(r);
+}
+
+void HiveClose(HiveReader *r)
+{
+    if (r->fd >= 0)
+        close(r->fd);
+    r->fd = -1;
+    r->pos = r->end = 0;
+}
+
+bool HiveFill(HiveReader *r)
+{
+    ssize_t n;
+
+    if (r->fd < 0)
+        return false;
+    if (r->end > 0)
+        r->before = r->buffer[r->end - 1];
+    r->bufferOffset += static_cast<std::int64_t>(r->end);
+    r->pos = r->end = 0;
+    do
+        n = read(r->fd, r->buffer, sizeof r->buffer);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0)
+        return false; // an error reads as the end of the file
+    r->end = static_cast<std::size_t>(n);
+    return true;
+}
+
+void HiveSeek(HiveReader *r, std::int64_t offset)
+{
+    if (offset >= r->bufferOffset && offset <= r->bufferOffset + static_cast<std::int64_t>(r->end)) {
+        r->pos = static_cast<std::size_t>(offset - r->bufferOffset);
+        return;
+    }
+    if (r->fd < 0 || lseek(r->fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
+        r->pos = r->end;
+        return;
+    }
+    r->bufferOffset = offset;
+    r->pos = r->end = 0;
+    r->before = '\n'; // we only seek to the start of a line
+}
+
+void HiveSkipLine(HiveReader *r)
+{
+    for (;;) {
+        const void *nl = std::memchr(r->buffer + r->pos, '\n', r->end - r->pos);
+        if (nl) {
+            r->pos = static_cast<std::size_t>(static_cast<const unsigned char *>(nl) - r->buffer) + 1;
+            return;
+        }
+        r->pos = r->end;
+        if (!HiveFill(r))
+            return;
+    }
+}

@@ -1,0 +1,52 @@
+// Buffered, read-only access to the hive file, in one fixed buffer: memory
+// stays the same whatever the file's size.
+#ifndef COMPAT_WINREG_HIVE_READER_H
+#define COMPAT_WINREG_HIVE_READER_H
+
+#include <cstddef>
+#include <cstdint>
+
+enum { HiveBufferSize = 64 * 1024 };
+
+struct HiveReader {
+    int fd;                    // -1 when there is no readable hive
+    std::int64_t bufferOffset; // where buffer[0] lies in the file
+    std::size_t pos;
+    std::size_t end;
+    int before;                // the byte before buffer[0]; '\n' at the start
+    unsigned char buffer[HiveBufferSize];
+};
+
+// Opens $WINEPREFIX/user.reg, or ~/.wine/user.reg. A hive that is missing or
+// cannot be read leaves the reader empty: every read meets the end at once.
+void HiveOpen(HiveReader *r);
+void HiveClose(HiveReader *r);
+
+// Reads the next part of the file once the buffer is used up; false at the end.
+bool HiveFill(HiveReader *r);
+void HiveSeek(HiveReader *r, std::int64_t offset);
+
+inline std::int64_t HiveTell(const HiveReader *r)
+{
+    return r->bufferOffset + static_cast<std::int64_t>(r->pos);
+}
+
+// The next byte, or -1 at the end of the file.
+inline int HiveNext(HiveReader *r)
+{
+    if (r->pos == r->end && !HiveFill(r))
+        return -1;
+    return r->buffer[r->pos++];
+}
+
+inline int HivePeek(HiveReader *r)
+{
+    if (r->pos == r->end && !HiveFill(r))
+        return -1;
+    return r->buffer[r->pos];
+}
+
+// Moves past the end of the current line.
+void HiveSkipLine(HiveReader *r);
+
+#endif

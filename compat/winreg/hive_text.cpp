@@ -1,0 +1,228 @@
+#include "compat/winreg/hive_text.h"
+
+#include <cstring>
+
+static const unsigned Replacement = 0xFFFD;
+
+static void SinkReset(DataSink *s)
+{
+    s->out = nullptr;
+    s->capacity = 0;
+    s->length = 0;
+    s->expect = nullptr;
+    s->expectLength = 0;
+    s->differs = false;
+    s->continuesPath = false;
+    s->pendingHigh = 0;
+    s->pendingByte = -1;
+}
+
+void SinkForCount(DataSink *s)
+{
+    SinkReset(s);
+}
+
+void SinkForStore(DataSink *s, unsigned char *out, std::size_t capacity)
+{
+    SinkReset(s);
+    s->out = out;
+    s->capacity = capacity;
+}
+
+void SinkForCompare(DataSink *s, const char *expect)
+{
+    SinkReset(s);
+    s->expect = expect;
+    s->expectLength = std::strlen(expect);
+}
+
+static unsigned char FoldCase(unsigned char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+void SinkByte(DataSink *s, unsigned char b)
+{
+    if (s->expect) {
+        if (s->length < s->expectLength)
+            s->differs |= FoldCase(b) != FoldCase(static_cast<unsigned char>(s->expect[s->length]));
+        else if (s->length == s->expectLength)
+            s->continuesPath = b == '\\';
+    } else if (s->out && s->length < s->capacity) {
+        s->out[s->length] = b;
+    }
+    s->length++;
+}
+
+static void SinkCodePoint(DataSink *s, unsigned cp)
+{
+    if (cp < 0x80) {
+        SinkByte(s, static_cast<unsigned char>(cp));
+    } else if (cp < 0x800) {
+        SinkByte(s, static_cast<unsigned char>(0xC0 | cp >> 6));
+        SinkByte(s, static_cast<unsigned char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        SinkByte(s, static_cast<unsigned char>(0xE0 | cp >> 12));
+        SinkByte(s, static_cast<unsigned char>(0x80 | (cp >> 6 & 0x3F)));
+        SinkByte(s, static_cast<unsigned char>(0x80 | (cp & 0x3F)));
+    } else {
+        SinkByte(s, static_cast<unsigned char>(0xF0 | cp >> 18));
+        SinkByte(s, static_cast<unsigned char>(0x80 | (cp >> 12 & 0x3F)));
+        SinkByte(s, static_cast<unsigned char>(0x80 | (cp >> 6 & 0x3F)));
+        SinkByte(s, static_cast<unsigned char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+void SinkUnit(DataSink *s, unsigned unit)
+{
+    if (s->pendingHigh) {
+        unsigned high = s->pendingHigh;
+        s->pendingHigh = 0;
+        if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            SinkCodePoint(s, 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+            return;
+        }
+        SinkCodePoint(s, Replacement);
+    }
+    if (unit >= 0xD800 && unit <= 0xDBFF)
+        s->pendingHigh = unit;
+    else if (unit >= 0xDC00 && unit <= 0xDFFF)
+        SinkCodePoint(s, Replacement);
+    else
+        SinkCodePoint(s, unit);
+}
+
+void SinkUtf16Byte(DataSink *s, unsigned char b)
+{
+    if (s->pendingByte < 0) {
+        s->pendingByte = b;
+        return;
+    }
+    unsigned unit = static_cast<unsigned>(s->pendingByte) | static_cast<unsigned>(b) << 8;
+    s->pendingByte = -1;
+    SinkUnit(s, unit);
+}
+
+void SinkEnd(DataSink *s)
+{
+    s->pendingByte = -1; // an odd byte at the end is no character
+    if (s->pendingHigh) {
+        s->pendingHigh = 0;
+        SinkCodePoint(s, Replacement);
+    }
+}
+
+bool SinkMatched(const DataSink *s)
+{
+    return !s->differs && s->length == s->expectLength;
+}
+
+bool SinkMatchedBelow(const DataSink *s)
+{
+    return !s->differs && s->length > s->expectLength && s->continuesPath;
+}
+
+static int HexDigit(int c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// \x and up to four hex digits, or \0 to \7 and up to two more octal digits.
+static unsigned DecodeNumber(HiveReader *r, int base, unsigned value, int maxDigits)
+{
+    for (int i = 0; i < maxDigits; i++) {
+        int c = HivePeek(r);
+        int d = base == 16 ? HexDigit(c) : (c >= '0' && c <= '7' ? c - '0' : -1);
+        if (d < 0)
+            break;
+        HiveNext(r);
+        value = value * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+    }
+    return value;
+}
+
+static unsigned DecodeEscape(HiveReader *r, int c)
+{
+    switch (c) {
+    case 'a': return 7;
+    case 'b': return 8;
+    case 't': return 9;
+    case 'n': return 10;
+    case 'v': return 11;
+    case 'f': return 12;
+    case 'r': return 13;
+    case 'e': return 27;
+    case 'x':
+        if (HexDigit(HivePeek(r)) < 0)
+            return 'x';
+        return DecodeNumber(r, 16, 0, 4);
+    default:
+        if (c >= '0' && c <= '7')
+            return DecodeNumber(r, 8, static_cast<unsigned>(c - '0'), 2) & 0xFFFF;
+        return static_cast<unsigned>(c); // an unknown escape stands for itself
+    }
+}
+
+// A raw UTF-8 sequence whose first byte is lead; a bad one is one U+FFFD.
+static unsigned DecodeUtf8(HiveReader *r, int lead)
+{
+    int more;
+    unsigned cp, min;
+
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        more = 1, cp = static_cast<unsigned>(lead & 0x1F), min = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        more = 2, cp = static_cast<unsigned>(lead & 0x0F), min = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        more = 3, cp = static_cast<unsigned>(lead & 0x07), min = 0x10000;
+    } else {
+        return Replacement;
+    }
+    while (more-- > 0) {
+        int c = HivePeek(r);
+        if (c < 0x80 || c > 0xBF)
+            return Replacement;
+        HiveNext(r);
+        cp = cp << 6 | static_cast<unsigned>(c & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return Replacement;
+    return cp;
+}
+
+static void SinkCodePointAsUnits(DataSink *s, unsigned cp)
+{
+    if (cp >= 0x10000) {
+        SinkUnit(s, 0xD800 + ((cp - 0x10000) >> 10));
+        SinkUnit(s, 0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+        SinkUnit(s, cp);
+    }
+}
+
+bool DecodeEscaped(HiveReader *r, int close, DataSink *s)
+{
+    for (;;) {
+        int c = HiveNext(r);
+        if (c < 0 || c == '\n')
+            return false;
+        if (c == close)
+            return true;
+        if (c == '\\') {
+            c = HiveNext(r);
+            if (c < 0 || c == '\n')
+                return false;
+            SinkUnit(s, DecodeEscape(r, c));
+        } else if (c >= 0x80) {
+            SinkCodePointAsUnits(s, DecodeUtf8(r, c));
+        } else {
+            SinkUnit(s, static_cast<unsigned>(c));
+        }
+    }
+}

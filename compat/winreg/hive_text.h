@@ -1,0 +1,42 @@
+// The hive's text: escaped names and strings, decoded to the UTF-16 code units
+// that the registry holds, and those given out again as the narrow call's bytes.
+#ifndef COMPAT_WINREG_HIVE_TEXT_H
+#define COMPAT_WINREG_HIVE_TEXT_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "compat/winreg/hive_reader.h"
+
+// Where decoded data goes: stored (up to a capacity), only counted, or
+// compared with a narrow string. The length counts every byte produced.
+struct DataSink {
+    unsigned char *out;
+    std::size_t capacity;
+    std::uint64_t length;
+    const char *expect; // compare mode when set
+    std::size_t expectLength;
+    bool differs;
+    bool continuesPath; // in compare mode: the byte after the expected text was '\'
+    unsigned pendingHigh; // a high surrogate waiting for its pair
+    int pendingByte;      // half of a UTF-16 unit given byte by byte, or -1
+};
+
+void SinkForCount(DataSink *s);
+void SinkForStore(DataSink *s, unsigned char *out, std::size_t capacity);
+void SinkForCompare(DataSink *s, const char *expect);
+
+void SinkByte(DataSink *s, unsigned char b);        // a byte as it is
+void SinkUnit(DataSink *s, unsigned unit);          // a UTF-16 unit, given out as UTF-8
+void SinkUtf16Byte(DataSink *s, unsigned char b);   // half a UTF-16 unit, low byte first
+void SinkEnd(DataSink *s);                          // flushes a dangling half unit or surrogate
+
+// In compare mode: the text was exactly the expected one; it went on below it.
+bool SinkMatched(const DataSink *s);
+bool SinkMatchedBelow(const DataSink *s);
+
+// Decodes escaped text from the reader up to the unescaped byte `close`,
+// which it consumes. False when the line or the file ends first.
+bool DecodeEscaped(HiveReader *r, int close, DataSink *s);
+
+#endif
