@@ -7,11 +7,15 @@ bool IsStringType(std::uint32_t type)
     return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
 }
 
+// Consumes text if it comes next, and nothing otherwise.
 static bool Accept(HiveReader *r, const char *text)
 {
+    std::int64_t start = HiveTell(r);
     for (; *text; text++) {
-        if (HivePeek(r) != static_cast<unsigned char>(*text))
+        if (HivePeek(r) != static_cast<unsigned char>(*text)) {
+            HiveSeek(r, start);
             return false;
+        }
         HiveNext(r);
     }
     return true;

@@ -1,0 +1,108 @@
+// The native program as a whole, run as a process on fixture prefixes.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace {
+
+struct ReportCase {
+    const char *name;
+    std::string dropLinesStartingWith; // taken out of the fresh prefix's hive; "" for none
+    std::vector<std::string> args;
+};
+
+void PrintTo(const ReportCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+std::string FreshHive()
+{
+    return ReadFile(std::string(TEST_SOURCE_DIR) + "/fixtures/fresh-user.reg");
+}
+
+std::string WithoutLines(const std::string &text, const std::string &start)
+{
+    if (start.empty())
+        return text;
+    std::string kept;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        if (text.compare(at, start.size(), start) != 0)
+            kept.append(text, at, end - at);
+        at = end;
+    }
+    return kept;
+}
+
+class ReportTest : public testing::TestWithParam<ReportCase> {};
+
+TEST_P(ReportTest, WholeReport)
+{
+    const ReportCase &c = GetParam();
+    std::string prefix = MakePrefix(WithoutLines(FreshHive(), c.dropLinesStartingWith));
+    ProcessResult run = RunProgram(SHELLFOLDERS_BINARY, c.args, prefix);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, ExpectedReport(c.name));
+    EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ReportTest, testing::Values(
+    ReportCase{"fresh_prefix", "", {}},
+    ReportCase{"key_absent", "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders]", {}},
+    ReportCase{"value_absent", "\"NetHood\"", {}},
+    ReportCase{"arguments_ignored", "", {"--help", "/?", "two words", "%s%n"}}),
+    [](const testing::TestParamInfo<ReportCase> &info) { return std::string(info.param.name); });
+
+// Hives no Wine would write: read as far as they make sense, and the report
+// is still written whole.
+struct BadHiveCase {
+    const char *name;
+    std::string hive;
+};
+
+void PrintTo(const BadHiveCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class BadHiveTest : public testing::TestWithParam<BadHiveCase> {};
+
+TEST_P(BadHiveTest, ReportIsStillWhole)
+{
+    ProcessResult run = RunProgram(SHELLFOLDERS_BINARY, {}, MakePrefix(GetParam().hive));
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.err, "");
+    std::string heading = ExpectedReport("key_absent");
+    heading.resize(heading.find("-= Output =-\n") + 13);
+    EXPECT_EQ(run.out.substr(0, heading.size()), heading);
+    std::size_t lines = 0;
+    for (char ch : run.out)
+        lines += ch == '\n';
+    EXPECT_EQ(lines, 21u);
+    EXPECT_NE(run.out.find("\nStart-Menu autostart: \t"), std::string::npos);
+    EXPECT_EQ(run.out.back(), '\n');
+}
+
+const std::string Fresh = FreshHive();
+const std::string KeyLine = "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders] 1\n";
+
+INSTANTIATE_TEST_SUITE_P(Program, BadHiveTest, testing::Values(
+    BadHiveCase{"Empty", ""},
+    BadHiveCase{"Truncated", Fresh.substr(0, Fresh.find("\"Fonts\"") + 12)},
+    BadHiveCase{"NulBytes", std::string(4096, '\0') + KeyLine + std::string(100, '\0')},
+    BadHiveCase{"Binary", std::string("\x7f" "ELF\x02\x01\x01\0[\xff\xfe\\x\\", 14) + KeyLine + "\"Fonts\"=\xff\xfe\n"},
+    BadHiveCase{"OverlongLines", KeyLine + "\"Fonts\"=\"" + std::string(3 << 20, 'a') + "\"\n" +
+                "\"Cache\"=hex:" + std::string(200000, ',') + "\n[" + std::string(100000, '\\') + "\n"},
+    BadHiveCase{"BadEscapes", KeyLine + "\"Fonts\"=\"\\x\\xzz\\777\\\"\n\"Cache\"=\"\\\n\"Recent\"=\"\\xd800\\xdc00\\xdfff\"\n"},
+    BadHiveCase{"UnterminatedQuotes", KeyLine + "\"Fonts\n\"Cache\"=\"abc\n[Software\\\\Micro"},
+    BadHiveCase{"UnclosedSection", "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders\n\"Fonts\"=\"x\"\n"},
+    BadHiveCase{"ContinuationAtEnd", KeyLine + "\"Fonts\"=hex(1):41,00,\\"}),
+    [](const testing::TestParamInfo<BadHiveCase> &info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,114 @@
+#include "test_support.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "compat/winreg/winreg_testing.h"
+
+extern char **environ;
+
+const char ShellFoldersSection[] =
+    "Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders";
+
+std::string MakeTempDir()
+{
+    std::string pattern = std::string(TEST_WORK_DIR) + "/tmp.XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!mkdtemp(name.data()))
+        ADD_FAILURE() << "mkdtemp " << pattern << ": " << std::strerror(errno);
+    return name.data();
+}
+
+void WriteFile(const std::string &path, const std::string &content)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << content;
+    if (!file)
+        ADD_FAILURE() << "cannot write " << path;
+}
+
+std::string ReadFile(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+std::string MakePrefix(const std::string &hive)
+{
+    std::string prefix = MakeTempDir();
+    WriteFile(prefix + "/user.reg", hive);
+    return prefix;
+}
+
+void UseHive(const std::string &hive)
+{
+    setenv("WINEPREFIX", MakePrefix(hive).c_str(), 1);
+    WinregForgetHive();
+}
+
+std::string HiveWithKey(const std::string &keyPath, const std::string &valueLines)
+{
+    return "WINE REGISTRY Version 2\n"
+           ";; All keys relative to REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000\n\n"
+           "#arch=win32\n\n"
+           "[Environment] 1797939010\n#time=1dd9207cddae0a8\n\"TEMP\"=\"C:\\\\users\\\\tester\\\\Temp\"\n\n"
+           "[" + keyPath + "] 1797939010\n#time=1dd9207cdd92aec\n" + valueLines + "\n"
+           "[Software\\\\Wine] 1797939010\n#time=1dd9207cdd927cc\n\"Version\"=\"win7\"\n";
+}
+
+ProcessResult RunProgram(const std::string &program, const std::vector<std::string> &args,
+                         const std::string &prefix)
+{
+    ProcessResult result{-1, "", ""};
+    std::string dir = MakeTempDir();
+    std::string outPath = dir + "/stdout", errPath = dir + "/stderr";
+    std::vector<char *> argv{const_cast<char *>(program.c_str())};
+    for (const std::string &arg : args)
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::string oldPrefix = std::getenv("WINEPREFIX") ? std::getenv("WINEPREFIX") : "";
+    setenv("WINEPREFIX", prefix.c_str(), 1);
+    pid_t pid;
+    int rc = posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ);
+    setenv("WINEPREFIX", oldPrefix.c_str(), 1);
+    posix_spawn_file_actions_destroy(&files);
+    if (rc != 0) {
+        ADD_FAILURE() << "cannot run " << program << ": " << std::strerror(rc);
+        return result;
+    }
+    int status;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status))
+        result.exitStatus = WEXITSTATUS(status);
+    result.out = ReadFile(outPath);
+    result.err = ReadFile(errPath);
+    return result;
+}
+
+std::string ExpectedReport(const std::string &name)
+{
+    std::string text = ReadFile(std::string(TEST_SOURCE_DIR) + "/../expected/" + name + ".txt");
+    EXPECT_FALSE(text.empty()) << "no expected report " << name;
+    for (std::size_t at; (at = text.find("@USER@")) != std::string::npos;)
+        text.replace(at, 6, "tester");
+    return text;
+}

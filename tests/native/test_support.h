@@ -1,0 +1,35 @@
+// Helpers for the native tests: fixture prefixes holding a user.reg, and the
+// program run as a process.
+#ifndef TESTS_NATIVE_TEST_SUPPORT_H
+#define TESTS_NATIVE_TEST_SUPPORT_H
+
+#include <string>
+#include <vector>
+
+// A new, empty folder of the test's own.
+std::string MakeTempDir();
+void WriteFile(const std::string &path, const std::string &content);
+std::string ReadFile(const std::string &path);
+
+// A prefix whose user.reg is the given text; returns its folder.
+std::string MakePrefix(const std::string &hive);
+// Points the stand-in registry at a new prefix holding this hive.
+void UseHive(const std::string &hive);
+
+// The hive text Wine writes around one key's section.
+std::string HiveWithKey(const std::string &keyPath, const std::string &valueLines);
+extern const char ShellFoldersSection[]; // the key's path as user.reg writes it
+
+struct ProcessResult {
+    int exitStatus; // -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+// Runs program with args, with WINEPREFIX set to prefix and nothing on stdin.
+ProcessResult RunProgram(const std::string &program, const std::vector<std::string> &args,
+                         const std::string &prefix);
+
+// An expected report from tests/expected, with the fixture's user name in it.
+std::string ExpectedReport(const std::string &name);
+
+#endif

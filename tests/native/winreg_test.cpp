@@ -1,0 +1,276 @@
+// The stand-in registry calls answer as the registry does (as Wine answers,
+// where Windows leaves a choice), over hives written as Wine writes them.
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "compat/winreg/winreg.h"
+#include "compat/winreg/winreg_testing.h"
+#include "test_support.h"
+
+namespace {
+
+const char KeyPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const BYTE Untouched = 0xCC;
+
+HKEY OpenShellFolders()
+{
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key), ERROR_SUCCESS);
+    return key;
+}
+
+struct ValueCase {
+    const char *name;
+    std::string valueLines;
+    const char *valueName;
+    LONG status;
+    DWORD type;
+    DWORD size;
+    std::string bytes; // the buffer's first bytes, which may go past size
+};
+
+void PrintTo(const ValueCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ValueTest : public testing::TestWithParam<ValueCase> {};
+
+TEST_P(ValueTest, Query)
+{
+    const ValueCase &c = GetParam();
+    UseHive(HiveWithKey(ShellFoldersSection, c.valueLines));
+    HKEY key = OpenShellFolders();
+    BYTE buffer[64];
+    std::memset(buffer, Untouched, sizeof buffer);
+    DWORD type = 0xFFFF, size = sizeof buffer;
+
+    EXPECT_EQ(RegQueryValueExA(key, c.valueName, nullptr, &type, buffer, &size), c.status);
+    if (c.status == ERROR_SUCCESS) {
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(size, c.size);
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(buffer), c.bytes.size()), c.bytes);
+        EXPECT_EQ(buffer[c.bytes.size()], Untouched);
+    }
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+std::string ValueName(const testing::TestParamInfo<ValueCase> &info)
+{
+    return info.param.name;
+}
+
+std::string Bytes(const char *text, std::size_t n)
+{
+    return std::string(text, n);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, ValueTest, testing::Values(
+    ValueCase{"String", "\"S\"=\"abc\"\n", "S", ERROR_SUCCESS, REG_SZ, 4, Bytes("abc", 4)},
+    ValueCase{"Expandable", "\"E\"=str(2):\"%USERPROFILE%\\\\x\"\n", "E", ERROR_SUCCESS,
+              REG_EXPAND_SZ, 16, Bytes("%USERPROFILE%\\x", 16)},
+    ValueCase{"MultiString", "\"M\"=str(7):\"one\\0two\\0\"\n", "M", ERROR_SUCCESS, REG_MULTI_SZ,
+              9, Bytes("one\0two\0", 9)},
+    ValueCase{"Dword", "\"D\"=dword:12345678\n", "D", ERROR_SUCCESS, REG_DWORD, 4,
+              "\x78\x56\x34\x12"},
+    ValueCase{"Binary", "\"B\"=hex:01,02,ff\n", "B", ERROR_SUCCESS, REG_BINARY, 3, "\x01\x02\xff"},
+    ValueCase{"Qword", "\"Q\"=hex(b):88,77,66,55,44,33,22,11\n", "Q", ERROR_SUCCESS, REG_QWORD, 8,
+              "\x88\x77\x66\x55\x44\x33\x22\x11"},
+    ValueCase{"NoneEmpty", "\"N\"=hex(0):\n", "N", ERROR_SUCCESS, REG_NONE, 0, ""},
+    ValueCase{"ShortDword", "\"D3\"=hex(4):01,02,03\n", "D3", ERROR_SUCCESS, REG_DWORD, 3,
+              "\x01\x02\x03"},
+    ValueCase{"StringAsHexGetsAZero", "\"W\"=hex(1):61,00,62,00\n", "W", ERROR_SUCCESS, REG_SZ, 2,
+              Bytes("ab", 3)},
+    ValueCase{"OtherType", "\"X\"=hex(100):de,ad\n", "X", ERROR_SUCCESS, 0x100, 2, "\xde\xad"},
+    ValueCase{"HexGoesOnAtNextLine", "\"L\"=hex:01,02,\\\n  03,04\n", "L", ERROR_SUCCESS,
+              REG_BINARY, 4, "\x01\x02\x03\x04"}),
+    ValueName);
+
+INSTANTIATE_TEST_SUITE_P(Text, ValueTest, testing::Values(
+    ValueCase{"Escapes", "\"T\"=\"q\\\"b\\\\s\\tt\\x41\\101\\e\\z\"\n", "T", ERROR_SUCCESS, REG_SZ,
+              12, Bytes("q\"b\\s\ttAA\x1bz", 12)},
+    ValueCase{"Utf16EscapesToUtf8", "\"U\"=\"caf\\xe9 \\x4e2d\\xd83d\\xde00\"\n", "U",
+              ERROR_SUCCESS, REG_SZ, 14, Bytes("caf\xc3\xa9 \xe4\xb8\xad\xf0\x9f\x98\x80", 14)},
+    ValueCase{"FourDigitEscapeBeforeHexDigit", "\"H\"=\"\\x00e9a\"\n", "H", ERROR_SUCCESS, REG_SZ,
+              4, Bytes("\xc3\xa9" "a", 4)},
+    ValueCase{"LoneSurrogate", "\"LS\"=\"\\xd83dx\"\n", "LS", ERROR_SUCCESS, REG_SZ, 5,
+              Bytes("\xef\xbf\xbdx", 5)},
+    ValueCase{"RawUtf8", "\"R\"=\"caf\xc3\xa9\"\n", "R", ERROR_SUCCESS, REG_SZ, 6,
+              Bytes("caf\xc3\xa9", 6)},
+    ValueCase{"SpacesAroundEquals", "\"Sp\" = \"x\"\n", "Sp", ERROR_SUCCESS, REG_SZ, 2, Bytes("x", 2)},
+    ValueCase{"CrLfLineEnd", "\"Cr\"=\"x\"\r\n\"Dw\"=dword:00000001\r\n", "Dw", ERROR_SUCCESS,
+              REG_DWORD, 4, Bytes("\x01\0\0\0", 4)},
+    ValueCase{"NameWithoutRegardToCase", "\"StartUp\"=\"x\"\n", "STARTUP", ERROR_SUCCESS, REG_SZ, 2,
+              Bytes("x", 2)},
+    ValueCase{"EscapedName", "\"a\\\"b\"=\"x\"\n", "a\"b", ERROR_SUCCESS, REG_SZ, 2, Bytes("x", 2)},
+    ValueCase{"DefaultValue", "@=\"def\"\n", "", ERROR_SUCCESS, REG_SZ, 4,
+              Bytes("def", 4)},
+    ValueCase{"LastOfTwoLinesHolds", "\"Dup\"=\"1\"\n\"Dup\"=\"2\"\n", "Dup", ERROR_SUCCESS,
+              REG_SZ, 2, Bytes("2", 2)},
+    ValueCase{"UnterminatedStringIsPassedOver", "\"Bad\"=\"ok\"\n\"Bad\"=\"abc\n", "Bad",
+              ERROR_SUCCESS, REG_SZ, 3, Bytes("ok", 3)},
+    ValueCase{"BadHexIsNoValue", "\"BadHex\"=hex:zz\n", "BadHex", ERROR_FILE_NOT_FOUND, 0, 0, ""},
+    ValueCase{"UnknownFormIsNoValue", "\"F\"=str(4):\"x\"\n", "F", ERROR_FILE_NOT_FOUND, 0, 0, ""},
+    ValueCase{"ValueOfAnotherKey", "", "TEMP", ERROR_FILE_NOT_FOUND, 0, 0, ""}),
+    ValueName);
+
+TEST(Query, SizesAndBadArguments)
+{
+    UseHive(HiveWithKey(ShellFoldersSection, "\"Fonts\"=\"C:\\\\windows\\\\Fonts\"\n"));
+    HKEY key = OpenShellFolders();
+    BYTE buffer[8];
+    std::memset(buffer, Untouched, sizeof buffer);
+    DWORD type = 0, size = 0;
+
+    EXPECT_EQ(RegQueryValueExA(key, "Fonts", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 17u) << "no buffer: the size alone, terminator counted";
+    size = sizeof buffer;
+    EXPECT_EQ(RegQueryValueExA(key, "Fonts", nullptr, &type, buffer, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 17u);
+    for (BYTE b : buffer)
+        EXPECT_EQ(b, Untouched);
+    DWORD reserved = 0;
+    size = sizeof buffer;
+    EXPECT_EQ(RegQueryValueExA(key, "Fonts", &reserved, nullptr, buffer, &size),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegQueryValueExA(key, "Fonts", nullptr, nullptr, buffer, nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegQueryValueExA(key, nullptr, nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+
+    EXPECT_EQ(RegQueryValueExA(key, "Fonts", nullptr, nullptr, nullptr, &size), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE) << "closed twice";
+    HKEY bogus = reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x1234));
+    EXPECT_EQ(RegQueryValueExA(bogus, "Fonts", nullptr, nullptr, nullptr, &size), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(WinregOpenKeyCount(), 0);
+}
+
+struct OpenCase {
+    const char *name;
+    const char *subKey;
+    REGSAM access;
+    LONG status;
+};
+
+void PrintTo(const OpenCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class OpenTest : public testing::TestWithParam<OpenCase> {};
+
+TEST_P(OpenTest, Open)
+{
+    const OpenCase &c = GetParam();
+    UseHive(HiveWithKey(ShellFoldersSection, "\"Fonts\"=\"x\"\n"));
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, c.subKey, 0, c.access, &key), c.status);
+    EXPECT_EQ(WinregOpenKeyCount(), c.status == ERROR_SUCCESS ? 1 : 0);
+    if (c.status == ERROR_SUCCESS) {
+        EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OpenTest, testing::Values(
+    OpenCase{"Exact", KeyPath, KEY_READ, ERROR_SUCCESS},
+    OpenCase{"OtherCase", "SOFTWARE\\microsoft\\WINDOWS\\currentversion\\explorer\\shell folders",
+             KEY_QUERY_VALUE, ERROR_SUCCESS},
+    OpenCase{"TrailingBackslash",
+             "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders\\", KEY_READ,
+             ERROR_SUCCESS},
+    OpenCase{"DoubledBackslash", "Software\\\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+             KEY_READ, ERROR_SUCCESS},
+    OpenCase{"LeadingBackslash", "\\Software\\Microsoft", KEY_READ, ERROR_BAD_PATHNAME},
+    OpenCase{"KeyWithOnlySubkeys", "Software\\Microsoft", KEY_READ, ERROR_SUCCESS},
+    OpenCase{"PrefixOfAName", "Software\\Micro", KEY_READ, ERROR_FILE_NOT_FOUND},
+    OpenCase{"Absent", "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders\\Nope",
+             KEY_READ, ERROR_FILE_NOT_FOUND},
+    OpenCase{"Root", "", KEY_READ, ERROR_SUCCESS},
+    OpenCase{"NullSubKeyIsRoot", nullptr, KEY_READ, ERROR_SUCCESS},
+    OpenCase{"AllAccessRefused", KeyPath, KEY_ALL_ACCESS, ERROR_ACCESS_DENIED},
+    OpenCase{"WriteRefused", KeyPath, KEY_WRITE, ERROR_ACCESS_DENIED}),
+    [](const testing::TestParamInfo<OpenCase> &info) { return std::string(info.param.name); });
+
+TEST(Open, HandlesAndRoots)
+{
+    UseHive(HiveWithKey(ShellFoldersSection, "\"Fonts\"=\"x\"\n"));
+    HKEY microsoft = nullptr, folders = nullptr, key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft", 0, KEY_READ, &microsoft),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegOpenKeyExA(microsoft, "Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
+                            KEY_READ, &folders),
+              ERROR_SUCCESS)
+        << "open below an open key";
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExA(folders, "Fonts", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 2u);
+    EXPECT_EQ(RegOpenKeyExA(microsoft, "\\Windows", 0, KEY_READ, &key), ERROR_BAD_PATHNAME);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, nullptr), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    HKEY bogus = reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x1234));
+    EXPECT_EQ(RegOpenKeyExA(bogus, "Software", 0, KEY_READ, &key), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegCloseKey(folders), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(microsoft), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(HKEY_CURRENT_USER), ERROR_SUCCESS);
+    EXPECT_EQ(WinregOpenKeyCount(), 0);
+}
+
+TEST(Hive, KeyInTwoSectionsHasTheValuesOfBoth)
+{
+    std::string hive = HiveWithKey(ShellFoldersSection, "\"A\"=\"1\"\n\"B\"=\"1\"\n") + "\n[" +
+                       ShellFoldersSection + "] 1\n\"B\"=\"2\"\n";
+    UseHive(hive);
+    HKEY key = OpenShellFolders();
+    char buffer[8];
+    DWORD size = sizeof buffer;
+    EXPECT_EQ(RegQueryValueExA(key, "A", nullptr, nullptr, reinterpret_cast<BYTE *>(buffer), &size),
+              ERROR_SUCCESS);
+    EXPECT_STREQ(buffer, "1");
+    size = sizeof buffer;
+    EXPECT_EQ(RegQueryValueExA(key, "B", nullptr, nullptr, reinterpret_cast<BYTE *>(buffer), &size),
+              ERROR_SUCCESS);
+    EXPECT_STREQ(buffer, "2");
+    RegCloseKey(key);
+}
+
+TEST(Hive, WhereItIsLookedFor)
+{
+    std::string home = MakeTempDir();
+    std::string wine = home + "/wine-home";
+    ASSERT_EQ(mkdir(wine.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((wine + "/.wine").c_str(), 0700), 0);
+    WriteFile(wine + "/.wine/user.reg", HiveWithKey(ShellFoldersSection, "\"Fonts\"=\"x\"\n"));
+    std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    HKEY key = nullptr;
+
+    unsetenv("WINEPREFIX");
+    setenv("HOME", wine.c_str(), 1);
+    WinregForgetHive();
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key), ERROR_SUCCESS)
+        << "~/.wine/user.reg without WINEPREFIX";
+    RegCloseKey(key);
+
+    setenv("WINEPREFIX", (home + "/missing").c_str(), 1);
+    WinregForgetHive();
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND)
+        << "WINEPREFIX wins, and a missing hive holds no key";
+
+    std::string dirPrefix = MakeTempDir();
+    ASSERT_EQ(mkdir((dirPrefix + "/user.reg").c_str(), 0700), 0);
+    setenv("WINEPREFIX", dirPrefix.c_str(), 1);
+    WinregForgetHive();
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND)
+        << "a hive that is a folder";
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "", 0, KEY_READ, &key), ERROR_SUCCESS)
+        << "the root is always there";
+    RegCloseKey(key);
+    setenv("HOME", oldHome.c_str(), 1);
+}
+
+} // namespace
