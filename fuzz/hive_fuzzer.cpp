@@ -1,0 +1,68 @@
+// libFuzzer target: any bytes at all as the user's hive. The report's reads
+// and the calls around them must neither crash nor touch memory outside the
+// buffers they are given, and must leave no key open.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "compat/winreg/winreg_testing.h"
+#include "registry/query_registry_value.h"
+#include "report/shell_folder_report.h"
+#include "report/shell_folder_table.h"
+
+static std::string HivePath;
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    const char *base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string dir = std::string(base) + "/hive-fuzzer.XXXXXX";
+    if (!mkdtemp(&dir[0]))
+        std::abort();
+    setenv("WINEPREFIX", dir.c_str(), 1);
+    HivePath = dir + "/user.reg";
+    return 0;
+}
+
+// Exactly sized buffers, so that the sanitizer sees a single byte too many.
+static void QueryInto(HKEY key, const char *name, DWORD size)
+{
+    std::unique_ptr<BYTE[]> buffer(new BYTE[size ? size : 1]);
+    DWORD type, used = size;
+    RegQueryValueExA(key, name, nullptr, &type, buffer.get(), &used);
+    RegQueryValueExA(key, name, nullptr, nullptr, nullptr, &used);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    FILE *file = std::fopen(HivePath.c_str(), "wb");
+    if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
+        std::abort();
+    WinregForgetHive();
+
+    for (std::size_t i = 0; i < ShellFolderCount; i++)
+        std::memset(ShellFolderTable[i].path, 0, FolderPathSize);
+    ReadShellFolders();
+    for (std::size_t i = 0; i < ShellFolderCount; i++)
+        if (std::memchr(ShellFolderTable[i].path, 0, FolderPathSize) == nullptr)
+            std::abort(); // a field the report would print past its end
+
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, ShellFoldersKeyPath, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        static const char *const names[] = {"Fonts", "", "A", "\xc3\xa9"};
+        for (const char *name : names)
+            for (DWORD n : {0u, 1u, 3u, 4u, 17u})
+                QueryInto(key, name, n);
+        RegCloseKey(key);
+    }
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key) == ERROR_SUCCESS)
+        RegCloseKey(key);
+    QueryInto(HKEY_CURRENT_USER, "", 8);
+    if (WinregOpenKeyCount() != 0)
+        std::abort();
+    return 0;
+}
