@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The native program and the exe under Wine, on one prefix whose values were
+# set by Wine itself, print the same report (CR removed). Wine's narrow
+# strings are code page 1252 and ours UTF-8, so the non_ascii case converts
+# Wine's output before comparing; the ascii case compares bytes as they are.
+# usage: differential.sh ascii|non_ascii NATIVE EXE WORK-DIR
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../win32/wine-env.sh"
+mode=$1 native=$2 exe=$3 work=$4/differential-$1
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders'
+export WINEPREFIX=$work/prefix
+bash "$here/../win32/prepare-prefix.sh" "$WINEPREFIX"
+
+reg() { $RUN reg "$@" >/dev/null; }
+repeat() { local i; for ((i = 0; i < $2; i++)); do printf '%s' "$1"; done; }
+case $mode in
+ascii)
+    reg add "$key" /v Cache /t REG_MULTI_SZ /d 'one\0two' /f
+    reg add "$key" /v Cookies /t REG_DWORD /d 0x41424344 /f
+    reg add "$key" /v Favorites /t REG_BINARY /d 433a5c78 /f
+    reg add "$key" /v Fonts /d 'a "quoted" \\ [x] tab	end %PATH% \' /f
+    reg add "$key" /v History /t REG_QWORD /d 0x4142434445464748 /f
+    reg add "$key" /v NetHood /t REG_NONE /d 41 /f
+    reg add "$key" /v Personal /t REG_SZ /d '' /f
+    reg add "$key" /v SendTo /t REG_EXPAND_SZ /d '%USERPROFILE%\SendTo' /f
+    reg add "$key" /v 'Start Menu' /d "C:\\$(repeat m 252)" /f
+    reg add "$key" /v Recent /d "C:\\$(repeat r 253)" /f
+    reg add "$key" /v Programs /t REG_BINARY /d "$(repeat 70 256)" /f
+    reg add "$key" /v Startup /t REG_BINARY /d "$(repeat 73 100)00$(repeat 74 20)" /f
+    ;;
+non_ascii)
+    reg add "$key" /v Cache /d 'C:\Users\Jürgen\Café' /f
+    reg add "$key" /v Fonts /t REG_EXPAND_SZ /d '%WINDIR%\Schriftarten ßäöü' /f
+    reg add "$key" /v Personal /d 'D:\Données\Éléments «Ÿ» €' /f
+    ;;
+*)
+    echo "no such case: $mode" >&2
+    exit 1
+    ;;
+esac
+
+$RUN "$exe" >"$work/wine.out"
+$WINESERVER -w # the server writes user.reg back as it ends
+"$native" >"$work/native.out"
+
+tr -d '\r' <"$work/wine.out" >"$work/wine.lf"
+if [ "$mode" = non_ascii ]; then
+    iconv -f CP1252 -t UTF-8 "$work/wine.lf" >"$work/wine.utf8"
+    mv "$work/wine.utf8" "$work/wine.lf"
+fi
+if ! cmp -s "$work/wine.lf" "$work/native.out"; then
+    echo "the native report differs from Wine's (Wine's, then native; ^I is a tab):"
+    diff <(cat -A "$work/wine.lf") <(cat -A "$work/native.out") || true
+    exit 1
+fi
+lines=$(wc -l <"$work/native.out")
+[ "$lines" -eq 21 ] || { echo "$lines lines, not 21"; exit 1; }
