@@ -206,9 +206,18 @@ static void SinkCodePointAsUnits(DataSink *s, unsigned cp)
     }
 }
 
+// A comparison is settled once the text differs or has gone past the
+// expected text's end and the byte after it.
+static bool Settled(const DataSink *s)
+{
+    return s->expect && (s->differs || s->length > s->expectLength);
+}
+
 bool DecodeEscaped(HiveReader *r, int close, DataSink *s)
 {
     for (;;) {
+        if (Settled(s) && !SinkMatchedBelow(s))
+            return false;
         int c = HiveNext(r);
         if (c < 0 || c == '\n')
             return false;

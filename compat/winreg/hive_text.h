@@ -36,7 +36,8 @@ bool SinkMatched(const DataSink *s);
 bool SinkMatchedBelow(const DataSink *s);
 
 // Decodes escaped text from the reader up to the unescaped byte `close`,
-// which it consumes. False when the line or the file ends first.
+// which it consumes. False when the line or the file ends first, and in
+// compare mode as soon as the text cannot match (the rest left unread).
 bool DecodeEscaped(HiveReader *r, int close, DataSink *s);
 
 #endif

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Prints how long one native run takes on a large synthetic hive, with the
+# key near its end, beside `grep -F -c 'Shell Folders'` over the same file,
+# and the run's peak resident memory. Sizes in MiB are the arguments.
+# usage: bench/hive-size.sh [MIB...]   (after the native build; default 50 200)
+set -eu
+cd "$(dirname "$0")/.."
+native=$PWD/build/native/report/shellfolders
+[ -x "$native" ] || { echo "build the native preset first: cmake --workflow --preset native" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "needs GNU time (Debian package time)" >&2; exit 1; }
+work=$PWD/build/bench/hive
+mkdir -p "$work"
+
+# Sections like Wine's, many of them, then the real key's section.
+make_hive() { # MIB FILE
+    awk -v mib="$1" 'BEGIN {
+        print "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000\n\n#arch=win32"
+        limit = mib * 1048576; n = 0; size = 0
+        while (size < limit) {
+            s = sprintf("\n[Software\\\\Vendor%d\\\\Product\\\\Settings\\\\Recent Files] 1797939010\n#time=1dd9207cdd92aec\n", n)
+            s = s sprintf("\"Path\"=\"C:\\\\Program Files\\\\Vendor%d\\\\Product\\\\bin\"\n\"Count\"=dword:%08x\n", n, n)
+            s = s "\"Blob\"=hex:01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,17,\\\n  18,19,1a,1b,1c,1d,1e,1f\n"
+            printf "%s", s; size += length(s); n++
+        }
+    }' >"$2"
+    sed -n '/^\[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders\]/,/^$/p' \
+        tests/native/fixtures/fresh-user.reg >>"$2"
+    printf '\n[Software\\\\Wine] 1797939010\n"Version"="win7"\n' >>"$2"
+}
+
+# Output goes to a file: GNU grep stops at the first match when it writes to /dev/null.
+median_ms() { # RUNS COMMAND...
+    local runs=$1 i t0 t1
+    shift
+    for ((i = 0; i < runs; i++)); do
+        t0=$(date +%s%N)
+        "$@" >"$work/out"
+        t1=$(date +%s%N)
+        echo $(((t1 - t0) / 1000))
+    done | sort -n | awk '{ a[NR] = $1 } END { printf "%.2f", a[int((NR + 1) / 2)] / 1000 }'
+}
+
+printf '%8s %12s %12s %8s %14s\n' "hive MiB" "native ms" "grep -F ms" "ratio" "peak RSS KiB"
+for mib in "${@:-50 200}"; do
+    prefix=$work/prefix-$mib
+    mkdir -p "$prefix"
+    [ -s "$prefix/user.reg" ] || make_hive "$mib" "$prefix/user.reg"
+    export WINEPREFIX=$prefix
+    grep -q 'Fonts: 			C:\\windows\\Fonts' <("$native") || { echo "wrong report on $mib MiB" >&2; exit 1; }
+    cat "$prefix/user.reg" >/dev/null # both timed from the page cache
+    native_ms=$(median_ms 11 "$native")
+    grep_ms=$(median_ms 11 grep -F -c 'Shell Folders' "$prefix/user.reg")
+    rss=$(/usr/bin/time -f %M "$native" 2>&1 >/dev/null)
+    printf '%8s %12s %12s %8s %14s\n' "$mib" "$native_ms" "$grep_ms" \
+        "$(awk -v a="$native_ms" -v b="$grep_ms" 'BEGIN { printf "%.2f", a / b }')" "$rss"
+done
