@@ -36,7 +36,7 @@ void SinkForCompare(DataSink *s, const char *expect)
     s->expectLength = std::strlen(expect);
 }
 
-static unsigned char FoldCase(unsigned char c)
+unsigned char FoldCase(unsigned char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
@@ -122,7 +122,7 @@ bool SinkMatchedBelow(const DataSink *s)
     return !s->differs && s->length > s->expectLength && s->continuesPath;
 }
 
-static int HexDigit(int c)
+int HexDigitValue(int c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -138,7 +138,7 @@ static unsigned DecodeNumber(HiveReader *r, int base, unsigned value, int maxDig
 {
     for (int i = 0; i < maxDigits; i++) {
         int c = HivePeek(r);
-        int d = base == 16 ? HexDigit(c) : (c >= '0' && c <= '7' ? c - '0' : -1);
+        int d = base == 16 ? HexDigitValue(c) : (c >= '0' && c <= '7' ? c - '0' : -1);
         if (d < 0)
             break;
         HiveNext(r);
@@ -159,7 +159,7 @@ static unsigned DecodeEscape(HiveReader *r, int c)
     case 'r': return 13;
     case 'e': return 27;
     case 'x':
-        if (HexDigit(HivePeek(r)) < 0)
+        if (HexDigitValue(HivePeek(r)) < 0)
             return 'x';
         return DecodeNumber(r, 16, 0, 4);
     default:

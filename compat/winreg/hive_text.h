@@ -35,6 +35,10 @@ void SinkEnd(DataSink *s);                          // flushes a dangling half u
 bool SinkMatched(const DataSink *s);
 bool SinkMatchedBelow(const DataSink *s);
 
+// A hex digit's value, or -1; ASCII letters folded to upper case.
+int HexDigitValue(int c);
+unsigned char FoldCase(unsigned char c);
+
 // Decodes escaped text from the reader up to the unescaped byte `close`,
 // which it consumes. False when the line or the file ends first, and in
 // compare mode as soon as the text cannot match (the rest left unread).

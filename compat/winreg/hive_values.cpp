@@ -27,24 +27,13 @@ static void SkipBlanks(HiveReader *r)
         HiveNext(r);
 }
 
-static int HexValue(int c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Up to maxDigits hex digits; false when there is none.
 static bool ReadHexNumber(HiveReader *r, int maxDigits, std::uint32_t *number)
 {
     int digits = 0;
     *number = 0;
-    while (digits < maxDigits && HexValue(HivePeek(r)) >= 0) {
-        *number = *number << 4 | static_cast<std::uint32_t>(HexValue(HiveNext(r)));
+    while (digits < maxDigits && HexDigitValue(HivePeek(r)) >= 0) {
+        *number = *number << 4 | static_cast<std::uint32_t>(HexDigitValue(HiveNext(r)));
         digits++;
     }
     return digits > 0;

@@ -8,6 +8,7 @@
 
 #include "compat/winreg/hive_keys.h"
 #include "compat/winreg/hive_reader.h"
+#include "compat/winreg/hive_text.h"
 #include "compat/winreg/hive_values.h"
 #include "compat/winreg/winreg_testing.h"
 
@@ -109,11 +110,8 @@ static LONG JoinPath(const char *base, const char *subKey, char *path)
 static bool SamePath(const char *a, const char *b)
 {
     for (;; a++, b++) {
-        unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<unsigned char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<unsigned char>(y - 'a' + 'A');
+        unsigned char x = FoldCase(static_cast<unsigned char>(*a));
+        unsigned char y = FoldCase(static_cast<unsigned char>(*b));
         if (x != y)
             return false;
         if (!x)
