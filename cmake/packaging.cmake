@@ -1,0 +1,10 @@
+# The release a Windows user takes: a zip of the exe, the README and the
+# licence, with its SHA-256 beside it.
+install(FILES README.md LICENSE CHANGELOG.md DESTINATION .)
+
+set(CPACK_GENERATOR ZIP)
+set(SHELLFOLDERS_PACKAGE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-win32")
+set(CPACK_PACKAGE_FILE_NAME "${SHELLFOLDERS_PACKAGE_NAME}")
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/release")
+include(CPack)
