@@ -1,7 +1,7 @@
 #include "registry/query_registry_value.h"
 
-bool QueryRegistryValue(HKEY root, const char *subKey, const char *valueName,
-                        BYTE *buffer, DWORD bufferSize)
+bool QueryRegistryValue(HKEY root, const char *subKey, const char *valueName, BYTE *buffer,
+                        DWORD bufferSize)
 {
     HKEY key;
 

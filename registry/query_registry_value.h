@@ -5,7 +5,7 @@
 
 // Reads the data of valueName under root\subKey into buffer, opening and
 // releasing the key within the call. True when the data was stored whole.
-bool QueryRegistryValue(HKEY root, const char *subKey, const char *valueName,
-                        BYTE *buffer, DWORD bufferSize);
+bool QueryRegistryValue(HKEY root, const char *subKey, const char *valueName, BYTE *buffer,
+                        DWORD bufferSize);
 
 #endif

@@ -8,9 +8,8 @@
 static const char Introduction[] =
     "-= What is this ? =-\n"
     "Demo program for retriving system directorys from the registry\n\n";
-static const char CreditBlock[] =
-    "-= Programmer =-\n"
-    "shellfolders, written by the shellfolders project\n\n";
+static const char CreditBlock[] = "-= Programmer =-\n"
+                                  "shellfolders, written by the shellfolders project\n\n";
 static const char OutputHeading[] = "-= Output =-\n";
 static const char Closing[] = "\n";
 

@@ -37,7 +37,8 @@ void FindKey(HiveReader *r, const char *path, HiveKey *key)
                 return;
             continue;
         }
-        std::size_t at = static_cast<std::size_t>(static_cast<const unsigned char *>(hit) - r->buffer);
+        std::size_t at =
+            static_cast<std::size_t>(static_cast<const unsigned char *>(hit) - r->buffer);
         int previous = at > 0 ? r->buffer[at - 1] : r->before;
         r->pos = at + 1;
         if (previous == '\n')

@@ -21,11 +21,13 @@ static bool HivePath(char *path, std::size_t size)
     if (prefix && *prefix) {
         n = std::snprintf(path, size, "%s/user.reg", prefix);
     } else {
-        if (!home || !*home) {
-            const struct passwd *pw = getpwuid(getuid());
-            home = pw ? pw->pw_dir : nullptr;
-        }
-        if (!home)
+        struct passwd entry;
+        struct passwd *found = nullptr;
+        char strings[4096]; // what entry points into, kept until the path is made
+        if ((!home || !*home) &&
+            getpwuid_r(getuid(), &entry, strings, sizeof strings, &found) == 0 && found)
+            home = found->pw_dir;
+        if (!home || !*home)
             return false;
         n = std::snprintf(path, size, "%s/.wine/user.reg", home);
     }
@@ -77,7 +79,8 @@ bool HiveFill(HiveReader *r)
 
 void HiveSeek(HiveReader *r, std::int64_t offset)
 {
-    if (offset >= r->bufferOffset && offset <= r->bufferOffset + static_cast<std::int64_t>(r->end)) {
+    if (offset >= r->bufferOffset &&
+        offset <= r->bufferOffset + static_cast<std::int64_t>(r->end)) {
         r->pos = static_cast<std::size_t>(offset - r->bufferOffset);
         return;
     }
@@ -95,7 +98,8 @@ void HiveSkipLine(HiveReader *r)
     for (;;) {
         const void *nl = std::memchr(r->buffer + r->pos, '\n', r->end - r->pos);
         if (nl) {
-            r->pos = static_cast<std::size_t>(static_cast<const unsigned char *>(nl) - r->buffer) + 1;
+            r->pos =
+                static_cast<std::size_t>(static_cast<const unsigned char *>(nl) - r->buffer) + 1;
             return;
         }
         r->pos = r->end;

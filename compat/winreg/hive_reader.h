@@ -13,7 +13,7 @@ struct HiveReader {
     std::int64_t bufferOffset; // where buffer[0] lies in the file
     std::size_t pos;
     std::size_t end;
-    int before;                // the byte before buffer[0]; '\n' at the start
+    int before; // the byte before buffer[0]; '\n' at the start
     unsigned char buffer[HiveBufferSize];
 };
 

@@ -17,7 +17,7 @@ struct DataSink {
     const char *expect; // compare mode when set
     std::size_t expectLength;
     bool differs;
-    bool continuesPath; // in compare mode: the byte after the expected text was '\'
+    bool continuesPath;   // in compare mode: the byte after the expected text was '\'
     unsigned pendingHigh; // a high surrogate waiting for its pair
     int pendingByte;      // half of a UTF-16 unit given byte by byte, or -1
 };
@@ -26,10 +26,10 @@ void SinkForCount(DataSink *s);
 void SinkForStore(DataSink *s, unsigned char *out, std::size_t capacity);
 void SinkForCompare(DataSink *s, const char *expect);
 
-void SinkByte(DataSink *s, unsigned char b);        // a byte as it is
-void SinkUnit(DataSink *s, unsigned unit);          // a UTF-16 unit, given out as UTF-8
-void SinkUtf16Byte(DataSink *s, unsigned char b);   // half a UTF-16 unit, low byte first
-void SinkEnd(DataSink *s);                          // flushes a dangling half unit or surrogate
+void SinkByte(DataSink *s, unsigned char b);      // a byte as it is
+void SinkUnit(DataSink *s, unsigned unit);        // a UTF-16 unit, given out as UTF-8
+void SinkUtf16Byte(DataSink *s, unsigned char b); // half a UTF-16 unit, low byte first
+void SinkEnd(DataSink *s);                        // flushes a dangling half unit or surrogate
 
 // In compare mode: the text was exactly the expected one; it went on below it.
 bool SinkMatched(const DataSink *s);

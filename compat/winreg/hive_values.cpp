@@ -105,9 +105,7 @@ static bool ReadData(HiveReader *r, std::uint32_t type, HiveDataForm form, DataS
         for (int i = 0; i < 4; i++)
             SinkByte(sink, static_cast<unsigned char>(number >> (8 * i)));
         break;
-    case HexForm:
-        ok = ReadHexData(r, type, sink);
-        break;
+    case HexForm: ok = ReadHexData(r, type, sink); break;
     }
     SinkEnd(sink);
     return ok;

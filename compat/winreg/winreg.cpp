@@ -58,8 +58,7 @@ static OpenKey *OpenKeyOf(HKEY key)
 {
     std::uintptr_t value = reinterpret_cast<std::uintptr_t>(key);
     std::uintptr_t slot = value & 0xFF;
-    if (slot >= OpenKeyMax || !OpenKeys[slot].open ||
-        value >> 8 != OpenKeys[slot].generation)
+    if (slot >= OpenKeyMax || !OpenKeys[slot].open || value >> 8 != OpenKeys[slot].generation)
         return nullptr;
     return &OpenKeys[slot];
 }
@@ -127,7 +126,8 @@ static int CachedKeyFor(const char *path)
     for (int i = 0; i < CachedKeyMax; i++) {
         if (CachedKeys[i].used && SamePath(CachedKeys[i].path, path))
             return i;
-        if (CachedKeys[i].users == 0 && (spare < 0 || (CachedKeys[spare].used && !CachedKeys[i].used)))
+        if (CachedKeys[i].users == 0 &&
+            (spare < 0 || (CachedKeys[spare].used && !CachedKeys[i].used)))
             spare = i;
     }
     if (spare >= 0) {
@@ -178,8 +178,11 @@ LONG RegOpenKeyExA(HKEY key, const char *subKey, DWORD /*options*/, REGSAM acces
     return ERROR_NOT_ENOUGH_MEMORY;
 }
 
-LONG RegQueryValueExA(HKEY key, const char *valueName, DWORD *reserved, DWORD *type, BYTE *data,
-                      DWORD *size)
+// reserved stays a plain pointer, as in the call it stands in for.
+LONG RegQueryValueExA(HKEY key, const char *valueName,
+                      // cppcheck-suppress constParameter
+                      DWORD *reserved, // NOLINT(readability-non-const-parameter)
+                      DWORD *type, BYTE *data, DWORD *size)
 {
     LONG status;
     HiveValue value;
@@ -207,7 +210,8 @@ LONG RegQueryValueExA(HKEY key, const char *valueName, DWORD *reserved, DWORD *t
         SinkForStore(&sink, data, *size);
         ReadValueData(TheHive(), &value, &sink);
         // As Windows does: a string stored without its zero gets one where there is room.
-        if (IsStringType(value.type) && value.size > 0 && value.size < *size && data[value.size - 1])
+        if (IsStringType(value.type) && value.size > 0 && value.size < *size &&
+            data[value.size - 1])
             data[value.size] = 0;
     }
     if (size)

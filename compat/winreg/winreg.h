@@ -10,7 +10,7 @@ typedef std::uint8_t BYTE;
 typedef std::uint32_t DWORD;
 typedef std::int32_t LONG;
 typedef DWORD REGSAM;
-typedef struct HKEY__ *HKEY;
+typedef struct WinregKey *HKEY; // opaque: never defined, only pointed to
 
 #define HKEY_CLASSES_ROOT (reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000000u)))
 #define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000001u)))

@@ -7,7 +7,8 @@
 
 #include "test_support.h"
 
-namespace {
+namespace
+{
 
 struct ReportCase {
     const char *name;
@@ -40,7 +41,9 @@ std::string WithoutLines(const std::string &text, const std::string &start)
     return kept;
 }
 
-class ReportTest : public testing::TestWithParam<ReportCase> {};
+class ReportTest : public testing::TestWithParam<ReportCase>
+{
+};
 
 TEST_P(ReportTest, WholeReport)
 {
@@ -52,11 +55,16 @@ TEST_P(ReportTest, WholeReport)
     EXPECT_EQ(run.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Program, ReportTest, testing::Values(
-    ReportCase{"fresh_prefix", "", {}},
-    ReportCase{"key_absent", "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders]", {}},
-    ReportCase{"value_absent", "\"NetHood\"", {}},
-    ReportCase{"arguments_ignored", "", {"--help", "/?", "two words", "%s%n"}}),
+INSTANTIATE_TEST_SUITE_P(
+    Program, ReportTest,
+    testing::Values(
+        ReportCase{"fresh_prefix", "", {}},
+        ReportCase{
+            "key_absent",
+            "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders]",
+            {}},
+        ReportCase{"value_absent", "\"NetHood\"", {}},
+        ReportCase{"arguments_ignored", "", {"--help", "/?", "two words", "%s%n"}}),
     [](const testing::TestParamInfo<ReportCase> &info) { return std::string(info.param.name); });
 
 // Hives no Wine would write: read as far as they make sense, and the report
@@ -71,7 +79,9 @@ void PrintTo(const BadHiveCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class BadHiveTest : public testing::TestWithParam<BadHiveCase> {};
+class BadHiveTest : public testing::TestWithParam<BadHiveCase>
+{
+};
 
 TEST_P(BadHiveTest, ReportIsStillWhole)
 {
@@ -89,20 +99,31 @@ TEST_P(BadHiveTest, ReportIsStillWhole)
     EXPECT_EQ(run.out.back(), '\n');
 }
 
-const std::string Fresh = FreshHive();
-const std::string KeyLine = "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders] 1\n";
+std::string KeyLine()
+{
+    return "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders] 1\n";
+}
 
-INSTANTIATE_TEST_SUITE_P(Program, BadHiveTest, testing::Values(
-    BadHiveCase{"Empty", ""},
-    BadHiveCase{"Truncated", Fresh.substr(0, Fresh.find("\"Fonts\"") + 12)},
-    BadHiveCase{"NulBytes", std::string(4096, '\0') + KeyLine + std::string(100, '\0')},
-    BadHiveCase{"Binary", std::string("\x7f" "ELF\x02\x01\x01\0[\xff\xfe\\x\\", 14) + KeyLine + "\"Fonts\"=\xff\xfe\n"},
-    BadHiveCase{"OverlongLines", KeyLine + "\"Fonts\"=\"" + std::string(3 << 20, 'a') + "\"\n" +
-                "\"Cache\"=hex:" + std::string(200000, ',') + "\n[" + std::string(100000, '\\') + "\n"},
-    BadHiveCase{"BadEscapes", KeyLine + "\"Fonts\"=\"\\x\\xzz\\777\\\"\n\"Cache\"=\"\\\n\"Recent\"=\"\\xd800\\xdc00\\xdfff\"\n"},
-    BadHiveCase{"UnterminatedQuotes", KeyLine + "\"Fonts\n\"Cache\"=\"abc\n[Software\\\\Micro"},
-    BadHiveCase{"UnclosedSection", "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders\n\"Fonts\"=\"x\"\n"},
-    BadHiveCase{"ContinuationAtEnd", KeyLine + "\"Fonts\"=hex(1):41,00,\\"}),
+INSTANTIATE_TEST_SUITE_P(
+    Program, BadHiveTest,
+    testing::Values(
+        BadHiveCase{"Empty", ""},
+        BadHiveCase{"Truncated", FreshHive().substr(0, FreshHive().find("\"Fonts\"") + 12)},
+        BadHiveCase{"NulBytes", std::string(4096, '\0') + KeyLine() + std::string(100, '\0')},
+        BadHiveCase{"Binary", std::string("\x7f"
+                                          "ELF\x02\x01\x01\0[\xff\xfe\\x\\",
+                                          14) +
+                                  KeyLine() + "\"Fonts\"=\xff\xfe\n"},
+        BadHiveCase{"OverlongLines", KeyLine() + "\"Fonts\"=\"" + std::string(3 << 20, 'a') +
+                                         "\"\n" + "\"Cache\"=hex:" + std::string(200000, ',') +
+                                         "\n[" + std::string(100000, '\\') + "\n"},
+        BadHiveCase{"BadEscapes", KeyLine() + "\"Fonts\"=\"\\x\\xzz\\777\\\"\n\"Cache\"="
+                                              "\"\\\n\"Recent\"=\"\\xd800\\xdc00\\xdfff\"\n"},
+        BadHiveCase{"UnterminatedQuotes",
+                    KeyLine() + "\"Fonts\n\"Cache\"=\"abc\n[Software\\\\Micro"},
+        BadHiveCase{"UnclosedSection", "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Expl"
+                                       "orer\\\\Shell Folders\n\"Fonts\"=\"x\"\n"},
+        BadHiveCase{"ContinuationAtEnd", KeyLine() + "\"Fonts\"=hex(1):41,00,\\"}),
     [](const testing::TestParamInfo<BadHiveCase> &info) { return std::string(info.param.name); });
 
 } // namespace

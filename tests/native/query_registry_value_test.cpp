@@ -9,7 +9,8 @@
 #include "registry/query_registry_value.h"
 #include "test_support.h"
 
-namespace {
+namespace
+{
 
 const char KeyPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const BYTE Untouched = 0xCC;
@@ -28,7 +29,9 @@ void PrintTo(const ReadCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class ReadTest : public testing::TestWithParam<ReadCase> {};
+class ReadTest : public testing::TestWithParam<ReadCase>
+{
+};
 
 TEST_P(ReadTest, AnswersAndStores)
 {
@@ -48,19 +51,20 @@ TEST_P(ReadTest, AnswersAndStores)
         ASSERT_EQ(buffer[i], Untouched) << "wrote past the buffer's size at " << i;
 }
 
-const std::string Chars255(255, 'a');
-const std::string Chars256(256, 'a');
-
-INSTANTIATE_TEST_SUITE_P(Reader, ReadTest, testing::Values(
-    ReadCase{"ExactFitStoredWhole", "\"Fit\"=\"" + Chars255 + "\"\n", "Fit", 256, true,
-             Chars255 + std::string(1, '\0')},
-    ReadCase{"OneByteTooLong", "\"Long\"=\"" + Chars256 + "\"\n", "Long", 256, false, ""},
-    ReadCase{"LoneTerminator", "\"Empty\"=\"\"\n", "Empty", 256, true, std::string(1, '\0')},
-    ReadCase{"DwordIsFourBytes", "\"Dw\"=dword:12345678\n", "Dw", 256, true, "\x78\x56\x34\x12"},
-    ReadCase{"ExpandableUnexpanded", "\"Exp\"=str(2):\"%SystemRoot%\\\\x\"\n", "Exp", 256, true,
-             std::string("%SystemRoot%\\x", 15)},
-    ReadCase{"AbsentValue", "\"Other\"=\"x\"\n", "Fonts", 256, false, ""},
-    ReadCase{"BinaryFillingTheBuffer", "\"Bin\"=hex:61,62,63,64\n", "Bin", 4, true, "abcd"}),
+INSTANTIATE_TEST_SUITE_P(
+    Reader, ReadTest,
+    testing::Values(
+        ReadCase{"ExactFitStoredWhole", "\"Fit\"=\"" + std::string(255, 'a') + "\"\n", "Fit", 256,
+                 true, std::string(255, 'a') + std::string(1, '\0')},
+        ReadCase{"OneByteTooLong", "\"Long\"=\"" + std::string(256, 'a') + "\"\n", "Long", 256,
+                 false, ""},
+        ReadCase{"LoneTerminator", "\"Empty\"=\"\"\n", "Empty", 256, true, std::string(1, '\0')},
+        ReadCase{"DwordIsFourBytes", "\"Dw\"=dword:12345678\n", "Dw", 256, true,
+                 "\x78\x56\x34\x12"},
+        ReadCase{"ExpandableUnexpanded", "\"Exp\"=str(2):\"%SystemRoot%\\\\x\"\n", "Exp", 256, true,
+                 std::string("%SystemRoot%\\x") + '\0'},
+        ReadCase{"AbsentValue", "\"Other\"=\"x\"\n", "Fonts", 256, false, ""},
+        ReadCase{"BinaryFillingTheBuffer", "\"Bin\"=hex:61,62,63,64\n", "Bin", 4, true, "abcd"}),
     [](const testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
 
 TEST(Reader, FailedOpenLeavesBufferUntouched)
@@ -89,7 +93,8 @@ TEST(Reader, ManyAbsentValuesLeaveNoHandleOpen)
     UseHive(HiveWithKey(ShellFoldersSection, "\"Fonts\"=\"C:\\\\windows\\\\Fonts\"\n"));
     BYTE buffer[256];
     for (int i = 0; i < 10000; i++)
-        ASSERT_FALSE(QueryRegistryValue(HKEY_CURRENT_USER, KeyPath, "Absent", buffer, sizeof buffer));
+        ASSERT_FALSE(
+            QueryRegistryValue(HKEY_CURRENT_USER, KeyPath, "Absent", buffer, sizeof buffer));
     EXPECT_EQ(WinregOpenKeyCount(), 0);
     // Had handles leaked, the stand-in's table would be full and this would fail.
     EXPECT_TRUE(QueryRegistryValue(HKEY_CURRENT_USER, KeyPath, "Fonts", buffer, sizeof buffer));

@@ -15,8 +15,6 @@
 
 #include "compat/winreg/winreg_testing.h"
 
-extern char **environ;
-
 const char ShellFoldersSection[] =
     "Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders";
 
@@ -64,8 +62,11 @@ std::string HiveWithKey(const std::string &keyPath, const std::string &valueLine
     return "WINE REGISTRY Version 2\n"
            ";; All keys relative to REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000\n\n"
            "#arch=win32\n\n"
-           "[Environment] 1797939010\n#time=1dd9207cddae0a8\n\"TEMP\"=\"C:\\\\users\\\\tester\\\\Temp\"\n\n"
-           "[" + keyPath + "] 1797939010\n#time=1dd9207cdd92aec\n" + valueLines + "\n"
+           "[Environment] "
+           "1797939010\n#time=1dd9207cddae0a8\n\"TEMP\"=\"C:\\\\users\\\\tester\\\\Temp\"\n\n"
+           "[" +
+           keyPath + "] 1797939010\n#time=1dd9207cdd92aec\n" + valueLines +
+           "\n"
            "[Software\\\\Wine] 1797939010\n#time=1dd9207cdd927cc\n\"Version\"=\"win7\"\n";
 }
 
@@ -83,8 +84,10 @@ ProcessResult RunProgram(const std::string &program, const std::vector<std::stri
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     std::string oldPrefix = std::getenv("WINEPREFIX") ? std::getenv("WINEPREFIX") : "";
     setenv("WINEPREFIX", prefix.c_str(), 1);
     pid_t pid;

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/stat.h>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,8 @@
 #include "compat/winreg/winreg_testing.h"
 #include "test_support.h"
 
-namespace {
+namespace
+{
 
 const char KeyPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const BYTE Untouched = 0xCC;
@@ -40,7 +41,9 @@ void PrintTo(const ValueCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class ValueTest : public testing::TestWithParam<ValueCase> {};
+class ValueTest : public testing::TestWithParam<ValueCase>
+{
+};
 
 TEST_P(ValueTest, Query)
 {
@@ -71,53 +74,64 @@ std::string Bytes(const char *text, std::size_t n)
     return std::string(text, n);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, ValueTest, testing::Values(
-    ValueCase{"String", "\"S\"=\"abc\"\n", "S", ERROR_SUCCESS, REG_SZ, 4, Bytes("abc", 4)},
-    ValueCase{"Expandable", "\"E\"=str(2):\"%USERPROFILE%\\\\x\"\n", "E", ERROR_SUCCESS,
-              REG_EXPAND_SZ, 16, Bytes("%USERPROFILE%\\x", 16)},
-    ValueCase{"MultiString", "\"M\"=str(7):\"one\\0two\\0\"\n", "M", ERROR_SUCCESS, REG_MULTI_SZ,
-              9, Bytes("one\0two\0", 9)},
-    ValueCase{"Dword", "\"D\"=dword:12345678\n", "D", ERROR_SUCCESS, REG_DWORD, 4,
-              "\x78\x56\x34\x12"},
-    ValueCase{"Binary", "\"B\"=hex:01,02,ff\n", "B", ERROR_SUCCESS, REG_BINARY, 3, "\x01\x02\xff"},
-    ValueCase{"Qword", "\"Q\"=hex(b):88,77,66,55,44,33,22,11\n", "Q", ERROR_SUCCESS, REG_QWORD, 8,
-              "\x88\x77\x66\x55\x44\x33\x22\x11"},
-    ValueCase{"NoneEmpty", "\"N\"=hex(0):\n", "N", ERROR_SUCCESS, REG_NONE, 0, ""},
-    ValueCase{"ShortDword", "\"D3\"=hex(4):01,02,03\n", "D3", ERROR_SUCCESS, REG_DWORD, 3,
-              "\x01\x02\x03"},
-    ValueCase{"StringAsHexGetsAZero", "\"W\"=hex(1):61,00,62,00\n", "W", ERROR_SUCCESS, REG_SZ, 2,
-              Bytes("ab", 3)},
-    ValueCase{"OtherType", "\"X\"=hex(100):de,ad\n", "X", ERROR_SUCCESS, 0x100, 2, "\xde\xad"},
-    ValueCase{"HexGoesOnAtNextLine", "\"L\"=hex:01,02,\\\n  03,04\n", "L", ERROR_SUCCESS,
-              REG_BINARY, 4, "\x01\x02\x03\x04"}),
+INSTANTIATE_TEST_SUITE_P(
+    Types, ValueTest,
+    testing::Values(
+        ValueCase{"String", "\"S\"=\"abc\"\n", "S", ERROR_SUCCESS, REG_SZ, 4, Bytes("abc", 4)},
+        ValueCase{"Expandable", "\"E\"=str(2):\"%USERPROFILE%\\\\x\"\n", "E", ERROR_SUCCESS,
+                  REG_EXPAND_SZ, 16, Bytes("%USERPROFILE%\\x", 16)},
+        ValueCase{"MultiString", "\"M\"=str(7):\"one\\0two\\0\"\n", "M", ERROR_SUCCESS,
+                  REG_MULTI_SZ, 9, Bytes("one\0two\0", 9)},
+        ValueCase{"Dword", "\"D\"=dword:12345678\n", "D", ERROR_SUCCESS, REG_DWORD, 4,
+                  "\x78\x56\x34\x12"},
+        ValueCase{"Binary", "\"B\"=hex:01,02,ff\n", "B", ERROR_SUCCESS, REG_BINARY, 3,
+                  "\x01\x02\xff"},
+        ValueCase{"Qword", "\"Q\"=hex(b):88,77,66,55,44,33,22,11\n", "Q", ERROR_SUCCESS, REG_QWORD,
+                  8, "\x88\x77\x66\x55\x44\x33\x22\x11"},
+        ValueCase{"NoneEmpty", "\"N\"=hex(0):\n", "N", ERROR_SUCCESS, REG_NONE, 0, ""},
+        ValueCase{"ShortDword", "\"D3\"=hex(4):01,02,03\n", "D3", ERROR_SUCCESS, REG_DWORD, 3,
+                  "\x01\x02\x03"},
+        ValueCase{"StringAsHexGetsAZero", "\"W\"=hex(1):61,00,62,00\n", "W", ERROR_SUCCESS, REG_SZ,
+                  2, Bytes("ab", 3)},
+        ValueCase{"OtherType", "\"X\"=hex(100):de,ad\n", "X", ERROR_SUCCESS, 0x100, 2, "\xde\xad"},
+        ValueCase{"HexGoesOnAtNextLine", "\"L\"=hex:01,02,\\\n  03,04\n", "L", ERROR_SUCCESS,
+                  REG_BINARY, 4, "\x01\x02\x03\x04"}),
     ValueName);
 
-INSTANTIATE_TEST_SUITE_P(Text, ValueTest, testing::Values(
-    ValueCase{"Escapes", "\"T\"=\"q\\\"b\\\\s\\tt\\x41\\101\\e\\z\"\n", "T", ERROR_SUCCESS, REG_SZ,
-              12, Bytes("q\"b\\s\ttAA\x1bz", 12)},
-    ValueCase{"Utf16EscapesToUtf8", "\"U\"=\"caf\\xe9 \\x4e2d\\xd83d\\xde00\"\n", "U",
-              ERROR_SUCCESS, REG_SZ, 14, Bytes("caf\xc3\xa9 \xe4\xb8\xad\xf0\x9f\x98\x80", 14)},
-    ValueCase{"FourDigitEscapeBeforeHexDigit", "\"H\"=\"\\x00e9a\"\n", "H", ERROR_SUCCESS, REG_SZ,
-              4, Bytes("\xc3\xa9" "a", 4)},
-    ValueCase{"LoneSurrogate", "\"LS\"=\"\\xd83dx\"\n", "LS", ERROR_SUCCESS, REG_SZ, 5,
-              Bytes("\xef\xbf\xbdx", 5)},
-    ValueCase{"RawUtf8", "\"R\"=\"caf\xc3\xa9\"\n", "R", ERROR_SUCCESS, REG_SZ, 6,
-              Bytes("caf\xc3\xa9", 6)},
-    ValueCase{"SpacesAroundEquals", "\"Sp\" = \"x\"\n", "Sp", ERROR_SUCCESS, REG_SZ, 2, Bytes("x", 2)},
-    ValueCase{"CrLfLineEnd", "\"Cr\"=\"x\"\r\n\"Dw\"=dword:00000001\r\n", "Dw", ERROR_SUCCESS,
-              REG_DWORD, 4, Bytes("\x01\0\0\0", 4)},
-    ValueCase{"NameWithoutRegardToCase", "\"StartUp\"=\"x\"\n", "STARTUP", ERROR_SUCCESS, REG_SZ, 2,
-              Bytes("x", 2)},
-    ValueCase{"EscapedName", "\"a\\\"b\"=\"x\"\n", "a\"b", ERROR_SUCCESS, REG_SZ, 2, Bytes("x", 2)},
-    ValueCase{"DefaultValue", "@=\"def\"\n", "", ERROR_SUCCESS, REG_SZ, 4,
-              Bytes("def", 4)},
-    ValueCase{"LastOfTwoLinesHolds", "\"Dup\"=\"1\"\n\"Dup\"=\"2\"\n", "Dup", ERROR_SUCCESS,
-              REG_SZ, 2, Bytes("2", 2)},
-    ValueCase{"UnterminatedStringIsPassedOver", "\"Bad\"=\"ok\"\n\"Bad\"=\"abc\n", "Bad",
-              ERROR_SUCCESS, REG_SZ, 3, Bytes("ok", 3)},
-    ValueCase{"BadHexIsNoValue", "\"BadHex\"=hex:zz\n", "BadHex", ERROR_FILE_NOT_FOUND, 0, 0, ""},
-    ValueCase{"UnknownFormIsNoValue", "\"F\"=str(4):\"x\"\n", "F", ERROR_FILE_NOT_FOUND, 0, 0, ""},
-    ValueCase{"ValueOfAnotherKey", "", "TEMP", ERROR_FILE_NOT_FOUND, 0, 0, ""}),
+INSTANTIATE_TEST_SUITE_P(
+    Text, ValueTest,
+    testing::Values(
+        ValueCase{"Escapes", "\"T\"=\"q\\\"b\\\\s\\tt\\x41\\101\\e\\z\"\n", "T", ERROR_SUCCESS,
+                  REG_SZ, 12, Bytes("q\"b\\s\ttAA\x1bz", 12)},
+        ValueCase{"Utf16EscapesToUtf8", "\"U\"=\"caf\\xe9 \\x4e2d\\xd83d\\xde00\"\n", "U",
+                  ERROR_SUCCESS, REG_SZ, 14, Bytes("caf\xc3\xa9 \xe4\xb8\xad\xf0\x9f\x98\x80", 14)},
+        ValueCase{"FourDigitEscapeBeforeHexDigit", "\"H\"=\"\\x00e9a\"\n", "H", ERROR_SUCCESS,
+                  REG_SZ, 4,
+                  Bytes("\xc3\xa9"
+                        "a",
+                        4)},
+        ValueCase{"LoneSurrogate", "\"LS\"=\"\\xd83dx\"\n", "LS", ERROR_SUCCESS, REG_SZ, 5,
+                  Bytes("\xef\xbf\xbdx", 5)},
+        ValueCase{"RawUtf8", "\"R\"=\"caf\xc3\xa9\"\n", "R", ERROR_SUCCESS, REG_SZ, 6,
+                  Bytes("caf\xc3\xa9", 6)},
+        ValueCase{"SpacesAroundEquals", "\"Sp\" = \"x\"\n", "Sp", ERROR_SUCCESS, REG_SZ, 2,
+                  Bytes("x", 2)},
+        ValueCase{"CrLfLineEnd", "\"Cr\"=\"x\"\r\n\"Dw\"=dword:00000001\r\n", "Dw", ERROR_SUCCESS,
+                  REG_DWORD, 4, Bytes("\x01\0\0\0", 4)},
+        ValueCase{"NameWithoutRegardToCase", "\"StartUp\"=\"x\"\n", "STARTUP", ERROR_SUCCESS,
+                  REG_SZ, 2, Bytes("x", 2)},
+        ValueCase{"EscapedName", "\"a\\\"b\"=\"x\"\n", "a\"b", ERROR_SUCCESS, REG_SZ, 2,
+                  Bytes("x", 2)},
+        ValueCase{"DefaultValue", "@=\"def\"\n", "", ERROR_SUCCESS, REG_SZ, 4, Bytes("def", 4)},
+        ValueCase{"LastOfTwoLinesHolds", "\"Dup\"=\"1\"\n\"Dup\"=\"2\"\n", "Dup", ERROR_SUCCESS,
+                  REG_SZ, 2, Bytes("2", 2)},
+        ValueCase{"UnterminatedStringIsPassedOver", "\"Bad\"=\"ok\"\n\"Bad\"=\"abc\n", "Bad",
+                  ERROR_SUCCESS, REG_SZ, 3, Bytes("ok", 3)},
+        ValueCase{"BadHexIsNoValue", "\"BadHex\"=hex:zz\n", "BadHex", ERROR_FILE_NOT_FOUND, 0, 0,
+                  ""},
+        ValueCase{"UnknownFormIsNoValue", "\"F\"=str(4):\"x\"\n", "F", ERROR_FILE_NOT_FOUND, 0, 0,
+                  ""},
+        ValueCase{"ValueOfAnotherKey", "", "TEMP", ERROR_FILE_NOT_FOUND, 0, 0, ""}),
     ValueName);
 
 TEST(Query, SizesAndBadArguments)
@@ -141,13 +155,16 @@ TEST(Query, SizesAndBadArguments)
               ERROR_INVALID_PARAMETER);
     EXPECT_EQ(RegQueryValueExA(key, "Fonts", nullptr, nullptr, buffer, nullptr),
               ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(RegQueryValueExA(key, nullptr, nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueExA(key, nullptr, nullptr, nullptr, nullptr, &size),
+              ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 
-    EXPECT_EQ(RegQueryValueExA(key, "Fonts", nullptr, nullptr, nullptr, &size), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegQueryValueExA(key, "Fonts", nullptr, nullptr, nullptr, &size),
+              ERROR_INVALID_HANDLE);
     EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE) << "closed twice";
     HKEY bogus = reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x1234));
-    EXPECT_EQ(RegQueryValueExA(bogus, "Fonts", nullptr, nullptr, nullptr, &size), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegQueryValueExA(bogus, "Fonts", nullptr, nullptr, nullptr, &size),
+              ERROR_INVALID_HANDLE);
     EXPECT_EQ(WinregOpenKeyCount(), 0);
 }
 
@@ -163,7 +180,9 @@ void PrintTo(const OpenCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class OpenTest : public testing::TestWithParam<OpenCase> {};
+class OpenTest : public testing::TestWithParam<OpenCase>
+{
+};
 
 TEST_P(OpenTest, Open)
 {
@@ -177,24 +196,29 @@ TEST_P(OpenTest, Open)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, OpenTest, testing::Values(
-    OpenCase{"Exact", KeyPath, KEY_READ, ERROR_SUCCESS},
-    OpenCase{"OtherCase", "SOFTWARE\\microsoft\\WINDOWS\\currentversion\\explorer\\shell folders",
-             KEY_QUERY_VALUE, ERROR_SUCCESS},
-    OpenCase{"TrailingBackslash",
-             "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders\\", KEY_READ,
-             ERROR_SUCCESS},
-    OpenCase{"DoubledBackslash", "Software\\\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-             KEY_READ, ERROR_SUCCESS},
-    OpenCase{"LeadingBackslash", "\\Software\\Microsoft", KEY_READ, ERROR_BAD_PATHNAME},
-    OpenCase{"KeyWithOnlySubkeys", "Software\\Microsoft", KEY_READ, ERROR_SUCCESS},
-    OpenCase{"PrefixOfAName", "Software\\Micro", KEY_READ, ERROR_FILE_NOT_FOUND},
-    OpenCase{"Absent", "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders\\Nope",
-             KEY_READ, ERROR_FILE_NOT_FOUND},
-    OpenCase{"Root", "", KEY_READ, ERROR_SUCCESS},
-    OpenCase{"NullSubKeyIsRoot", nullptr, KEY_READ, ERROR_SUCCESS},
-    OpenCase{"AllAccessRefused", KeyPath, KEY_ALL_ACCESS, ERROR_ACCESS_DENIED},
-    OpenCase{"WriteRefused", KeyPath, KEY_WRITE, ERROR_ACCESS_DENIED}),
+INSTANTIATE_TEST_SUITE_P(
+    Paths, OpenTest,
+    testing::Values(
+        OpenCase{"Exact", KeyPath, KEY_READ, ERROR_SUCCESS},
+        OpenCase{"OtherCase",
+                 "SOFTWARE\\microsoft\\WINDOWS\\currentversion\\explorer\\shell folders",
+                 KEY_QUERY_VALUE, ERROR_SUCCESS},
+        OpenCase{"TrailingBackslash",
+                 "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders\\",
+                 KEY_READ, ERROR_SUCCESS},
+        OpenCase{"DoubledBackslash",
+                 "Software\\\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                 KEY_READ, ERROR_SUCCESS},
+        OpenCase{"LeadingBackslash", "\\Software\\Microsoft", KEY_READ, ERROR_BAD_PATHNAME},
+        OpenCase{"KeyWithOnlySubkeys", "Software\\Microsoft", KEY_READ, ERROR_SUCCESS},
+        OpenCase{"PrefixOfAName", "Software\\Micro", KEY_READ, ERROR_FILE_NOT_FOUND},
+        OpenCase{"Absent",
+                 "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders\\Nope",
+                 KEY_READ, ERROR_FILE_NOT_FOUND},
+        OpenCase{"Root", "", KEY_READ, ERROR_SUCCESS},
+        OpenCase{"NullSubKeyIsRoot", nullptr, KEY_READ, ERROR_SUCCESS},
+        OpenCase{"AllAccessRefused", KeyPath, KEY_ALL_ACCESS, ERROR_ACCESS_DENIED},
+        OpenCase{"WriteRefused", KeyPath, KEY_WRITE, ERROR_ACCESS_DENIED}),
     [](const testing::TestParamInfo<OpenCase> &info) { return std::string(info.param.name); });
 
 TEST(Open, HandlesAndRoots)
@@ -211,8 +235,10 @@ TEST(Open, HandlesAndRoots)
     EXPECT_EQ(RegQueryValueExA(folders, "Fonts", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
     EXPECT_EQ(size, 2u);
     EXPECT_EQ(RegOpenKeyExA(microsoft, "\\Windows", 0, KEY_READ, &key), ERROR_BAD_PATHNAME);
-    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, nullptr), ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &key),
+              ERROR_FILE_NOT_FOUND);
     HKEY bogus = reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x1234));
     EXPECT_EQ(RegOpenKeyExA(bogus, "Software", 0, KEY_READ, &key), ERROR_INVALID_HANDLE);
     EXPECT_EQ(RegCloseKey(folders), ERROR_SUCCESS);
