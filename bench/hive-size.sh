@@ -9,6 +9,7 @@ native=$PWD/build/native/report/shellfolders
 [ -x "$native" ] || { echo "build the native preset first: cmake --workflow --preset native" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "needs GNU time (Debian package time)" >&2; exit 1; }
 work=$PWD/build/bench/hive
+. bench/median.sh
 mkdir -p "$work"
 
 # Sections like Wine's, many of them, then the real key's section.
@@ -28,18 +29,6 @@ make_hive() { # MIB FILE
     printf '\n[Software\\\\Wine] 1797939010\n"Version"="win7"\n' >>"$2"
 }
 
-# Output goes to a file: GNU grep stops at the first match when it writes to /dev/null.
-median_ms() { # RUNS COMMAND...
-    local runs=$1 i t0 t1
-    shift
-    for ((i = 0; i < runs; i++)); do
-        t0=$(date +%s%N)
-        "$@" >"$work/out"
-        t1=$(date +%s%N)
-        echo $(((t1 - t0) / 1000))
-    done | sort -n | awk '{ a[NR] = $1 } END { printf "%.2f", a[int((NR + 1) / 2)] / 1000 }'
-}
-
 printf '%8s %12s %12s %8s %14s\n' "hive MiB" "native ms" "grep -F ms" "ratio" "peak RSS KiB"
 for mib in "${@:-50 200}"; do
     prefix=$work/prefix-$mib
@@ -48,8 +37,8 @@ for mib in "${@:-50 200}"; do
     export WINEPREFIX=$prefix
     grep -q 'Fonts: 			C:\\windows\\Fonts' <("$native") || { echo "wrong report on $mib MiB" >&2; exit 1; }
     cat "$prefix/user.reg" >/dev/null # both timed from the page cache
-    native_ms=$(median_ms 11 "$native")
-    grep_ms=$(median_ms 11 grep -F -c 'Shell Folders' "$prefix/user.reg")
+    native_ms=$(median_ms 11 : "$native")
+    grep_ms=$(median_ms 11 : grep -F -c 'Shell Folders' "$prefix/user.reg")
     rss=$(/usr/bin/time -f %M "$native" 2>&1 >/dev/null)
     printf '%8s %12s %12s %8s %14s\n' "$mib" "$native_ms" "$grep_ms" \
         "$(awk -v a="$native_ms" -v b="$grep_ms" 'BEGIN { printf "%.2f", a / b }')" "$rss"

@@ -6,6 +6,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 . tests/win32/wine-env.sh
+. bench/median.sh
 exe=$(realpath "${1:-build/win32/report/shellfolders.exe}")
 work=build/bench/wine
 mkdir -p "$work"
@@ -14,25 +15,14 @@ export WINEPREFIX=$PWD/$work/prefix
 printf 'int main() { return 0; }\n' >"$work/nothing.cpp"
 i686-w64-mingw32-g++ -Os -static -s -Wl,--subsystem,console:4.0 "$work/nothing.cpp" -o "$work/nothing.exe"
 
-median_ms() { # RUNS PREPARE COMMAND...
-    local runs=$1 prepare=$2 i t0 t1
-    shift 2
-    for ((i = 0; i < runs; i++)); do
-        $prepare
-        t0=$(date +%s%N)
-        "$@" >/dev/null
-        t1=$(date +%s%N)
-        echo $(((t1 - t0) / 1000))
-    done | sort -n | awk '{ a[NR] = $1 } END { printf "%.1f ms", a[int((NR + 1) / 2)] / 1000 }'
-}
 stop_server() { $WINESERVER -k 2>/dev/null || true; sleep 0.2; }
 keep_server() { :; }
 
 echo "exe: $exe ($(stat -c %s "$exe") bytes)"
-printf 'cold Wine, median of 9:   shellfolders.exe %s, do-nothing exe %s\n' \
+printf 'cold Wine, median of 9:   shellfolders.exe %s ms, do-nothing exe %s ms\n' \
     "$(median_ms 9 stop_server $RUN "$exe")" "$(median_ms 9 stop_server $RUN "$work/nothing.exe")"
 stop_server
 $WINESERVER -p  # a server of its own that lingers for the whole run
-printf 'warm Wine, median of 31:  shellfolders.exe %s, do-nothing exe %s\n' \
+printf 'warm Wine, median of 31:  shellfolders.exe %s ms, do-nothing exe %s ms\n' \
     "$(median_ms 31 keep_server $RUN "$exe")" "$(median_ms 31 keep_server $RUN "$work/nothing.exe")"
 $WINESERVER -k
