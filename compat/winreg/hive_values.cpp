@@ -83,9 +83,11 @@ static bool ReadHexData(HiveReader *r, std::uint32_t type, DataSink *sink)
         else
             SinkByte(sink, static_cast<unsigned char>(byte));
         SkipBlanks(r);
-        if (!Accept(r, ",") && HivePeek(r) != '\\' && HivePeek(r) != '\n' && HivePeek(r) != '\r' &&
-            HivePeek(r) >= 0)
-            return false;
+        if (Accept(r, ","))
+            continue;
+        c = HivePeek(r);
+        if (c != '\\' && c != '\n' && c != '\r' && c >= 0)
+            return false; // a byte runs into something that is no separator
     }
 }
 
