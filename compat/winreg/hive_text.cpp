@@ -133,22 +133,24 @@ int HexDigitValue(int c)
     return -1;
 }
 
-// \x and up to four hex digits, or \0 to \7 and up to two more octal digits.
-static unsigned DecodeNumber(HiveReader *r, int base, unsigned value, int maxDigits)
+int ReadDigits(HiveReader *r, int base, int maxDigits, std::uint32_t *value)
 {
-    for (int i = 0; i < maxDigits; i++) {
+    int digits = 0;
+    for (; digits < maxDigits; digits++) {
         int c = HivePeek(r);
         int d = base == 16 ? HexDigitValue(c) : (c >= '0' && c <= '7' ? c - '0' : -1);
         if (d < 0)
             break;
         HiveNext(r);
-        value = value * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+        *value = *value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(d);
     }
-    return value;
+    return digits;
 }
 
+// \x and up to four hex digits, or \0 to \7 and up to two more octal digits.
 static unsigned DecodeEscape(HiveReader *r, int c)
 {
+    std::uint32_t value = 0;
     switch (c) {
     case 'a': return 7;
     case 'b': return 8;
@@ -158,13 +160,13 @@ static unsigned DecodeEscape(HiveReader *r, int c)
     case 'f': return 12;
     case 'r': return 13;
     case 'e': return 27;
-    case 'x':
-        if (HexDigitValue(HivePeek(r)) < 0)
-            return 'x';
-        return DecodeNumber(r, 16, 0, 4);
+    case 'x': return ReadDigits(r, 16, 4, &value) > 0 ? value : 'x';
     default:
-        if (c >= '0' && c <= '7')
-            return DecodeNumber(r, 8, static_cast<unsigned>(c - '0'), 2) & 0xFFFF;
+        if (c >= '0' && c <= '7') {
+            value = static_cast<std::uint32_t>(c - '0');
+            ReadDigits(r, 8, 2, &value);
+            return value & 0xFFFF;
+        }
         return static_cast<unsigned>(c); // an unknown escape stands for itself
     }
 }

@@ -38,6 +38,9 @@ bool SinkMatchedBelow(const DataSink *s);
 // A hex digit's value, or -1; ASCII letters folded to upper case.
 int HexDigitValue(int c);
 unsigned char FoldCase(unsigned char c);
+// Reads up to maxDigits digits of base 8 or 16 into value (which it extends);
+// returns how many it read.
+int ReadDigits(HiveReader *r, int base, int maxDigits, std::uint32_t *value);
 
 // Decodes escaped text from the reader up to the unescaped byte `close`,
 // which it consumes. False when the line or the file ends first, and in

@@ -30,13 +30,8 @@ static void SkipBlanks(HiveReader *r)
 // Up to maxDigits hex digits; false when there is none.
 static bool ReadHexNumber(HiveReader *r, int maxDigits, std::uint32_t *number)
 {
-    int digits = 0;
     *number = 0;
-    while (digits < maxDigits && HexDigitValue(HivePeek(r)) >= 0) {
-        *number = *number << 4 | static_cast<std::uint32_t>(HexDigitValue(HiveNext(r)));
-        digits++;
-    }
-    return digits > 0;
+    return ReadDigits(r, 16, maxDigits, number) > 0;
 }
 
 // After the '=': the type and the form of the data that follows.

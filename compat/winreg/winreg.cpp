@@ -63,6 +63,14 @@ static OpenKey *OpenKeyOf(HKEY key)
     return &OpenKeys[slot];
 }
 
+// HKEY is an opaque pointer: there is no const form of it to take.
+// cppcheck-suppress constParameter
+static bool IsPredefinedKey(HKEY key)
+{
+    return key == HKEY_CURRENT_USER || key == HKEY_CLASSES_ROOT || key == HKEY_LOCAL_MACHINE ||
+           key == HKEY_USERS;
+}
+
 // The path of an open key or predefined root, or null for no key of ours.
 static const char *PathOf(HKEY key, LONG *status)
 {
@@ -72,10 +80,7 @@ static const char *PathOf(HKEY key, LONG *status)
     if (const OpenKey *open = OpenKeyOf(key))
         return CachedKeys[open->cached].path;
     // Only the current user's hive is kept on this host.
-    if (key == HKEY_CLASSES_ROOT || key == HKEY_LOCAL_MACHINE || key == HKEY_USERS)
-        *status = ERROR_FILE_NOT_FOUND;
-    else
-        *status = ERROR_INVALID_HANDLE;
+    *status = IsPredefinedKey(key) ? ERROR_FILE_NOT_FOUND : ERROR_INVALID_HANDLE;
     return nullptr;
 }
 
@@ -221,8 +226,7 @@ LONG RegQueryValueExA(HKEY key, const char *valueName,
 
 LONG RegCloseKey(HKEY key)
 {
-    if (key == HKEY_CURRENT_USER || key == HKEY_CLASSES_ROOT || key == HKEY_LOCAL_MACHINE ||
-        key == HKEY_USERS)
+    if (IsPredefinedKey(key))
         return ERROR_SUCCESS;
     OpenKey *open = OpenKeyOf(key);
     if (!open)

@@ -12,8 +12,6 @@ key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders'
 export WINEPREFIX=$work/prefix
 bash "$here/../win32/prepare-prefix.sh" "$WINEPREFIX"
 
-reg() { $RUN reg "$@" >/dev/null; }
-repeat() { local i; for ((i = 0; i < $2; i++)); do printf '%s' "$1"; done; }
 case $mode in
 ascii)
     reg add "$key" /v Cache /t REG_MULTI_SZ /d 'one\0two' /f

@@ -19,8 +19,3 @@ prepare_case() {
     *) echo "no such case: $1" >&2; return 1 ;;
     esac
 }
-
-repeat() {
-    local i
-    for ((i = 0; i < $2; i++)); do printf '%s' "$1"; done
-}

@@ -15,7 +15,6 @@ copy_prefix "$template" "$WINEPREFIX"
 $WINESERVER -p
 trap '$WINESERVER -k 2>/dev/null || true' EXIT
 
-reg() { $RUN reg "$@" >/dev/null; }
 args=()
 prepare_case "$name"
 
