@@ -6,12 +6,14 @@
 set -eu
 cd "$(dirname "$0")/.."
 . tests/win32/wine-env.sh
+. tests/win32/copy-prefix.sh
 . bench/median.sh
 exe=$(realpath "${1:-build/win32/report/shellfolders.exe}")
 work=build/bench/wine
 mkdir -p "$work"
 export WINEPREFIX=$PWD/$work/prefix
-[ -s "$WINEPREFIX/user.reg" ] || bash tests/win32/prepare-prefix.sh "$WINEPREFIX"
+bash tests/win32/prepare-prefix.sh
+copy_prefix "$TEMPLATE_PREFIX" "$WINEPREFIX"
 printf 'int main() { return 0; }\n' >"$work/nothing.cpp"
 i686-w64-mingw32-g++ -Os -static -s -Wl,--subsystem,console:4.0 "$work/nothing.cpp" -o "$work/nothing.exe"
 

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # The native program and the exe under Wine, on one prefix whose values were
 # set by Wine itself, print the same report (CR removed). Wine's narrow
-# strings are code page 1252 and ours UTF-8, so the non_ascii case converts
-# Wine's output before comparing; the ascii case compares bytes as they are.
+# strings are in the code page of the locale it is given (wine-env.sh gives
+# C.UTF-8, so 1252) and ours are UTF-8, so the non_ascii case converts Wine's
+# output before comparing; the ascii case compares bytes as they are.
 # usage: differential.sh ascii|non_ascii NATIVE EXE WORK-DIR
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../win32/wine-env.sh"
+. "$here/../win32/copy-prefix.sh"
 mode=$1 native=$2 exe=$3 work=$4/differential-$1
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders'
 export WINEPREFIX=$work/prefix
-bash "$here/../win32/prepare-prefix.sh" "$WINEPREFIX"
+bash "$here/../win32/prepare-prefix.sh"
+copy_prefix "$TEMPLATE_PREFIX" "$WINEPREFIX"
 
 case $mode in
 ascii)
@@ -44,7 +47,7 @@ $WINESERVER -w # the server writes user.reg back as it ends
 
 tr -d '\r' <"$work/wine.out" >"$work/wine.lf"
 if [ "$mode" = non_ascii ]; then
-    iconv -f CP1252 -t UTF-8 "$work/wine.lf" >"$work/wine.utf8"
+    iconv -f "$WINE_CODE_PAGE" -t UTF-8 "$work/wine.lf" >"$work/wine.utf8"
     mv "$work/wine.utf8" "$work/wine.lf"
 fi
 if ! cmp -s "$work/wine.lf" "$work/native.out"; then

@@ -3,6 +3,7 @@
 # subsystem 4.0 that needs only Windows' own DLLs, and stays small.
 # usage: pe-header.sh EXE OBJDUMP
 set -eu
+export LC_ALL=C # objdump translates the headings we look for
 exe=$1 objdump=$2
 headers=$("$objdump" -p "$exe")
 fail=0

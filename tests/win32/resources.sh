@@ -4,6 +4,7 @@
 # names.
 # usage: resources.sh EXE VERSION
 set -eu
+export LC_ALL=C # tools speak one language to the patterns here
 exe=$1 version=$2
 IFS=. read -r major minor patch <<<"$version"
 fail=0
