@@ -32,7 +32,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 [ "$(field Section)" = utils ] || fail "Section: $(field Section)"
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
-[[ "$(field Depends)" =~ ^libc6\ \(\>=\ [0-9.]+\)$ ]] || fail "Depends: $(field Depends)"
+# libc6, and more in a sanitizer build: each "name (>= version)"
+dep='[a-z0-9][a-z0-9.+-]+ \(>= [0-9][0-9a-z.+~-]*\)'
+[[ "$(field Depends)" =~ ^libc6\ \(\>=\ [0-9.]+\)(,\ $dep)*$ ]] || fail "Depends: $(field Depends)"
 [ "$(field Description | head -1)" = "show where the special folders of the current Wine user lie" ] ||
     fail "Description: $(field Description | head -1)"
 [ "$(field Description | wc -l)" -gt 1 ] || fail "no long description"
