@@ -67,6 +67,39 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"arguments_ignored", "", {"--help", "/?", "two words", "%s%n"}}),
     [](const testing::TestParamInfo<ReportCase> &info) { return std::string(info.param.name); });
 
+// Standard output that takes nothing: each write fails, and that changes
+// neither the run nor the exit status, as on Windows.
+struct StdoutCase {
+    const char *name;
+    Stdout stdoutTo;
+};
+
+void PrintTo(const StdoutCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FailedWriteTest : public testing::TestWithParam<StdoutCase>
+{
+};
+
+TEST_P(FailedWriteTest, ExitsQuietlyWithZero)
+{
+    ProcessResult run =
+        RunProgram(SHELLFOLDERS_BINARY, {}, MakePrefix(FreshHive()), GetParam().stdoutTo);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, FailedWriteTest,
+                         testing::Values(StdoutCase{"ClosedPipe", Stdout::ClosedPipe},
+                                         StdoutCase{"ClosedStdout", Stdout::Closed},
+                                         StdoutCase{"FullDevice", Stdout::FullDevice}),
+                         [](const testing::TestParamInfo<StdoutCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
 // Hives no Wine would write: read as far as they make sense, and the report
 // is still written whole.
 struct BadHiveCase {

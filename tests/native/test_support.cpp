@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -70,10 +71,34 @@ std::string HiveWithKey(const std::string &keyPath, const std::string &valueLine
            "[Software\\\\Wine] 1797939010\n#time=1dd9207cdd927cc\n\"Version\"=\"win7\"\n";
 }
 
-ProcessResult RunProgram(const std::string &program, const std::vector<std::string> &args,
-                         const std::string &prefix)
+// Points the child's fd 1 where the case wants it. Returns the pipe's write
+// end, which the parent closes once the child has it, or -1.
+static int AddStdout(posix_spawn_file_actions_t *files, Stdout stdoutTo, const std::string &outPath)
 {
-    ProcessResult result{-1, "", ""};
+    int pipeEnds[2] = {-1, -1};
+    switch (stdoutTo) {
+    case Stdout::File:
+        posix_spawn_file_actions_addopen(files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        break;
+    case Stdout::ClosedPipe: // a reader that has gone before the first write
+        if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+            ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        close(pipeEnds[0]);
+        posix_spawn_file_actions_adddup2(files, pipeEnds[1], 1);
+        break;
+    case Stdout::Closed: posix_spawn_file_actions_addclose(files, 1); break;
+    case Stdout::FullDevice:
+        posix_spawn_file_actions_addopen(files, 1, "/dev/full", O_WRONLY, 0);
+        break;
+    }
+    return pipeEnds[1];
+}
+
+ProcessResult RunProgram(const std::string &program, const std::vector<std::string> &args,
+                         const std::string &prefix, Stdout stdoutTo)
+{
+    ProcessResult result{-1, 0, "", ""};
     std::string dir = MakeTempDir();
     std::string outPath = dir + "/stdout", errPath = dir + "/stderr";
     std::vector<char *> argv{const_cast<char *>(program.c_str())};
@@ -84,16 +109,26 @@ ProcessResult RunProgram(const std::string &program, const std::vector<std::stri
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    int pipeEnd = AddStdout(&files, stdoutTo, outPath);
     posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
+    // SIGPIPE as a shell gives it, whatever this test process does with it.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
     std::string oldPrefix = std::getenv("WINEPREFIX") ? std::getenv("WINEPREFIX") : "";
     setenv("WINEPREFIX", prefix.c_str(), 1);
     pid_t pid;
-    int rc = posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ);
+    int rc = posix_spawn(&pid, program.c_str(), &files, &attr, argv.data(), environ);
     setenv("WINEPREFIX", oldPrefix.c_str(), 1);
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&files);
+    if (pipeEnd >= 0)
+        close(pipeEnd);
     if (rc != 0) {
         ADD_FAILURE() << "cannot run " << program << ": " << std::strerror(rc);
         return result;
@@ -102,7 +137,10 @@ ProcessResult RunProgram(const std::string &program, const std::vector<std::stri
     waitpid(pid, &status, 0);
     if (WIFEXITED(status))
         result.exitStatus = WEXITSTATUS(status);
-    result.out = ReadFile(outPath);
+    if (WIFSIGNALED(status))
+        result.signal = WTERMSIG(status);
+    if (stdoutTo == Stdout::File)
+        result.out = ReadFile(outPath);
     result.err = ReadFile(errPath);
     return result;
 }

@@ -22,12 +22,16 @@ extern const char ShellFoldersSection[]; // the key's path as user.reg writes it
 
 struct ProcessResult {
     int exitStatus; // -1 when it did not exit normally
+    int signal;     // the signal that ended it, or 0
     std::string out;
     std::string err;
 };
+// Where the program's standard output goes: a file the test reads back, or
+// one that takes nothing.
+enum class Stdout { File, ClosedPipe, Closed, FullDevice };
 // Runs program with args, with WINEPREFIX set to prefix and nothing on stdin.
 ProcessResult RunProgram(const std::string &program, const std::vector<std::string> &args,
-                         const std::string &prefix);
+                         const std::string &prefix, Stdout stdoutTo = Stdout::File);
 
 // An expected report from tests/expected, with the fixture's user name in it.
 std::string ExpectedReport(const std::string &name);

@@ -1,0 +1,32 @@
+# The package a Debian user installs with apt: the native program and its
+# manual page under /usr, made by cpack from the native build.
+set(SHELLFOLDERS_MAINTAINER "The shellfolders project <shellfolders@example.org>"
+    CACHE STRING "The Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/release")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # shellfolders_<version>_<arch>.deb
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SHELLFOLDERS_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS wine) # whose registry it reads; it runs without
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "show where the special folders of the current Wine user lie")
+set(CPACK_PACKAGE_DESCRIPTION [[
+shellfolders prints the fourteen shell folders (desktop, documents, start
+menu and the rest) that the Windows registry of the current Wine user
+records, as the Windows program of the same name does under Wine. It reads
+Wine's user.reg itself, only reading, without starting Wine.]])
+
+find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(DPKG_SHLIBDEPS)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34)") # what dpkg-shlibdeps finds here
+endif()
+
+# What Debian's policy asks beyond the install rules: a gzipped manual page
+# and the licence as the package's copyright file.
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/packaging-deb-policy.cmake")
+include(CPack)
