@@ -2,7 +2,8 @@
 
 #include "console/report_output.h"
 
-// Standard output setup for a host without Windows goes here.
+// What standard output needs from the host before the first write goes
+// here; nothing yet.
 void StartReportOutput()
 {
 }
