@@ -1,11 +1,11 @@
 // shellfolders: shows where the current user's special folders lie on disk,
 // as the shell records them in the registry.
-#include "report/broken_pipe.h"
+#include "console/report_output.h"
 #include "report/shell_folder_report.h"
 
 int main()
 {
-    TreatBrokenPipeAsFailedWrite();
+    StartReportOutput();
     WriteReportHeading();
     ReadShellFolders();
     WriteShellFolders();

@@ -23,6 +23,6 @@ registry_calls=$(grep -o -E '\bReg[A-Za-z]+' <<<"$headers" | sort | tr '\n' ' ')
 
 size=$(stat -c %s "$exe")
 echo "size: $size bytes"
-[ "$size" -lt 65536 ] || { echo "larger than 64 KiB"; fail=1; }
+[ "$size" -le 32768 ] || { echo "larger than 32 KiB"; fail=1; }
 ! "$objdump" -h "$exe" | grep -q -E '\.debug|\.symtab' || { echo "not stripped"; fail=1; }
 exit $fail

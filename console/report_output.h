@@ -1,0 +1,13 @@
+// How the report's text reaches standard output: the one place that knows
+// whether it goes to a console, a file or a pipe.
+#ifndef CONSOLE_REPORT_OUTPUT_H
+#define CONSOLE_REPORT_OUTPUT_H
+
+// Once, before the first write.
+void StartReportOutput();
+
+// Writes text, a narrow string whose line feeds end its lines. Nothing is
+// reported: the report has nowhere else to go.
+void WriteReportText(const char *text);
+
+#endif
