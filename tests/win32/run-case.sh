@@ -7,6 +7,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 . "$here/copy-prefix.sh"
 . "$here/cases.sh"
+. "$here/expect-report.sh"
 name=$1 exe=$2 template=$3 work=$4/$name
 
 export WINEPREFIX=$work/prefix
@@ -18,16 +19,7 @@ trap '$WINESERVER -k 2>/dev/null || true' EXIT
 args=()
 prepare_case "$name"
 
-status=0
-$RUN "$exe" "${args[@]}" >"$work/stdout" 2>"$work/stderr" || status=$?
 sed -e "s/@USER@/$(id -un)/g" -e 's/$/\r/' "$here/../expected/$name.txt" >"$work/expected"
-
 fail=0
-[ "$status" -eq 0 ] || { echo "exit status $status, not 0"; fail=1; }
-[ ! -s "$work/stderr" ] || { echo "standard error is not empty:"; cat "$work/stderr"; fail=1; }
-cmp -s "$work/expected" "$work/stdout" || {
-    echo "the report differs from $name.txt (expected, then actual; ^M is CR):"
-    diff <(cat -A "$work/expected") <(cat -A "$work/stdout") || true
-    fail=1
-}
+expect_report "$work/expected" "$name.txt" "$exe" "${args[@]}"
 exit $fail

@@ -9,6 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 . "$here/copy-prefix.sh"
 . "$here/locale-cases.sh"
+. "$here/expect-report.sh"
 name=$1 exe=$2 template=$3 work=$4/locale_$name
 
 export WINEPREFIX=$work/prefix
@@ -40,14 +41,6 @@ cmp -s "$work/expected-screen" "$work/screen" || {
 }
 
 # The file: the ANSI code page's bytes, CR LF, nothing on standard error.
-status=0
-$RUN "$exe" >"$work/stdout" 2>"$work/stderr" || status=$?
 sed -e "s/@USER@/$user/g" "$expected" | iconv -f UTF-8 -t "$charset" | sed 's/$/\r/' >"$work/expected"
-[ "$status" -eq 0 ] || { echo "exit status $status, not 0"; fail=1; }
-[ ! -s "$work/stderr" ] || { echo "standard error is not empty:"; cat "$work/stderr"; fail=1; }
-cmp -s "$work/expected" "$work/stdout" || {
-    echo "the file differs from locale_$name.txt in $charset (expected, then actual; ^M is CR):"
-    diff <(cat -v "$work/expected") <(cat -v "$work/stdout") || true
-    fail=1
-}
+expect_report "$work/expected" "locale_$name.txt in $charset" "$exe"
 exit $fail
