@@ -17,7 +17,7 @@ endif()
 
 # CPack's own zip takes each entry's times and owner from the staged files,
 # so a script after it packs the same files again with those fixed.
-find_program(SHELLFOLDERS_ZIP zip REQUIRED)
+find_program(SHELLFOLDERS_ZIP zip) # needed by cpack only
 set(CPACK_GENERATOR ZIP)
 set(SHELLFOLDERS_PACKAGE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-win32")
 set(CPACK_PACKAGE_FILE_NAME "${SHELLFOLDERS_PACKAGE_NAME}")

@@ -4,6 +4,9 @@
 # names, no directory entries, the exe 0755 and the rest 0644, every entry's
 # time the release time stamp (a zip holds a local time: UTC here), and no
 # extra fields (zip -X: no owner, no access or change times).
+if(NOT CPACK_SHELLFOLDERS_ZIP)
+    message(FATAL_ERROR "the release zip is made with Info-ZIP's zip (Debian: apt install zip)")
+endif()
 set(stage "${CPACK_TEMPORARY_DIRECTORY}")
 get_filename_component(top "${stage}" DIRECTORY)
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${top}" "${stage}/*")

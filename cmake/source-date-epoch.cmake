@@ -9,19 +9,21 @@ function(shellfolders_source_date_epoch)
         set(epoch_from "SOURCE_DATE_EPOCH")
     else()
         set(epoch ${zip_epoch})
-        set(epoch_from "no commit found, a fixed date")
-        find_package(Git QUIET)
-        if(Git_FOUND AND EXISTS "${PROJECT_SOURCE_DIR}/.git")
-            execute_process(COMMAND "${GIT_EXECUTABLE}" log -1 --format=%ct
-                WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
-                OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE
-                RESULT_VARIABLE git_failed ERROR_VARIABLE git_error)
-            if(git_failed)
-                message(WARNING "git cannot read the last commit, so the release is "
-                    "stamped with a fixed date: ${git_error}")
-            else()
+        set(epoch_from "a fixed date: not a git checkout")
+        if(EXISTS "${PROJECT_SOURCE_DIR}/.git")
+            find_package(Git QUIET)
+            if(Git_FOUND)
+                execute_process(COMMAND "${GIT_EXECUTABLE}" log -1 --format=%ct
+                    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+                    OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE git_failed ERROR_VARIABLE git_error)
+            endif()
+            if(Git_FOUND AND NOT git_failed)
                 set(epoch "${commit_time}")
                 set(epoch_from "the last commit")
+            else()
+                message(WARNING "git cannot tell the last commit's time, so the release "
+                    "is stamped with a fixed date. ${git_error}")
             endif()
         endif()
     endif()

@@ -4,6 +4,7 @@
 # the packing time), and runs the exe from inside it under Wine.
 # usage: package.sh CPACK-CONFIG NAME SOURCE-DATE-EPOCH TEMPLATE-PREFIX WORK-DIR
 set -eu
+export LC_ALL=C # tools speak one language to the patterns here
 here=$(cd "$(dirname "$0")" && pwd)
 config=$1 name=$2 epoch=$3 template=$4 work=$5/package
 rm -rf "$work"

@@ -19,10 +19,7 @@ git -C "$src" diff --quiet HEAD -- || echo "note: uncommitted changes are not in
 build='cmake --preset win32 >/dev/null && cmake --build --preset win32 -j 4 >/dev/null &&
        cpack --preset win32 >/dev/null'
 artifacts='build/win32/report/shellfolders.exe build/win32/release/*.zip build/win32/release/*.sha256'
-status=0
-reprotest --verbosity 0 --store-dir "$work/out" \
+reprotest --verbosity 1 \
     --variations='-all,+build_path,+time,+timezone,+umask,+locales,+home,+exec_path,+environment,+num_cpus' \
     --vary='locales.locale=de_DE.UTF-8' --min-cpus 2 \
-    -c "$build" "$work/source" "$artifacts" -- null || status=$?
-[ "$status" -ne 0 ] || (cd "$work/out/control" && sha256sum $artifacts)
-exit "$status"
+    -c "$build" "$work/source" "$artifacts" -- null
