@@ -6,7 +6,7 @@
 # usage: reproducible.sh SOURCE-DIR WORK-DIR
 set -eu
 src=$1 work=$2/reproducible
-git -C "$src" rev-parse --verify -q HEAD >/dev/null || { echo "not a git checkout"; exit 77; }
+[ -e "$src/.git" ] || { echo "not a git checkout: nothing to clone"; exit 77; }
 rm -rf "$work"
 mkdir -p "$work/tmp"
 export TMPDIR=$work/tmp # reprotest's copies of the source, and all else that
