@@ -5,7 +5,9 @@
 # zip and its checksum come out the same bytes; diffoscope shows what differs.
 # usage: reproducible.sh SOURCE-DIR WORK-DIR
 set -eu
-src=$1 work=$2/reproducible
+src=$1
+mkdir -p "$2"
+work=$(cd "$2" && pwd)/reproducible # reprotest needs whole paths
 [ -e "$src/.git" ] || { echo "not a git checkout: nothing to clone"; exit 77; }
 rm -rf "$work"
 mkdir -p "$work/tmp"
