@@ -1,6 +1,8 @@
 // libFuzzer target: any bytes at all as the user's hive. The report's reads
 // and the calls around them must neither crash nor touch memory outside the
-// buffers they are given, and must leave no key open.
+// buffers they are given, and must leave no key open. An input that starts
+// with 'W' is the whole file, so the header check is fuzzed too; any other
+// gets the header in front, so that the parser behind it is reached.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,8 +41,11 @@ static void QueryInto(HKEY key, const char *name, DWORD size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    static const char header[] = "WINE REGISTRY Version 2\n";
+    bool whole = size > 0 && data[0] == 'W';
     FILE *file = std::fopen(HivePath.c_str(), "wb");
-    if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
+    if (!file || (!whole && std::fputs(header, file) < 0) ||
+        std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
         std::abort();
     WinregForgetHive();
 
