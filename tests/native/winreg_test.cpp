@@ -305,6 +305,17 @@ TEST(Hive, KeyInTwoSectionsHasTheValuesOfBoth)
     RegCloseKey(key);
 }
 
+// As when the hive is missing: Wine refuses the file, and only the root is there.
+TEST(Hive, FileWithoutTheHeaderHoldsOnlyTheRoot)
+{
+    std::string hive = HiveWithKey(ShellFoldersSection, "\"Fonts\"=\"x\"\n");
+    UseHive(hive.substr(hive.find('\n') + 1));
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "", 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
 TEST(Hive, WhereItIsLookedFor)
 {
     std::string home = MakeTempDir();
