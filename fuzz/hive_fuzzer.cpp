@@ -17,7 +17,15 @@
 #include "report/shell_folder_report.h"
 #include "report/shell_folder_table.h"
 
+static std::string HiveDir;
 static std::string HivePath;
+
+// A run that ends normally leaves no folder behind.
+static void RemoveHive()
+{
+    unlink(HivePath.c_str());
+    rmdir(HiveDir.c_str());
+}
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -26,7 +34,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     if (!mkdtemp(&dir[0]))
         std::abort();
     setenv("WINEPREFIX", dir.c_str(), 1);
+    HiveDir = dir;
     HivePath = dir + "/user.reg";
+    std::atexit(RemoveHive);
     return 0;
 }
 
