@@ -13,6 +13,7 @@ native=$PWD/build/native/report/shellfolders
 work=$PWD/build/bench/hive
 . bench/median.sh
 mkdir -p "$work"
+export TMPDIR=$work # where the timer leaves its output
 
 # Sections like Wine's, many of them, then the real key's section.
 make_hive() { # MIB FILE

@@ -254,8 +254,8 @@ bool IsPredefined(HKEY key)
 }
 
 // However many opens a slot has seen, its handle is no root and an old one
-// stays invalid: the first four slots are opened and closed across the wrap
-// of their generation.
+// stays invalid. The first four slots start just below 2^23 opens, where a
+// generation shifted above the slot number would reach 0x80000000 and up.
 TEST(Open, HandlesAcrossTheGenerationWrap)
 {
     UseHive(HiveWithKey(ShellFoldersSection, "\"Fonts\"=\"x\"\n"));
