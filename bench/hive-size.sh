@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Prints how long one native run takes on a large synthetic hive, with the
 # key near its end, beside `grep -F -c 'Shell Folders'` over the same file,
-# and the run's peak resident memory. Sizes in MiB are the arguments.
+# the run's peak resident memory, and a bare read of the file in 64 KiB
+# blocks (dd), the least any scan of it can take. Sizes in MiB are the
+# arguments.
 # usage: bench/hive-size.sh [MIB...]   (after the native build; default 50 200)
 set -eu
 cd "$(dirname "$0")/.."
@@ -11,6 +13,7 @@ native=$PWD/build/native/report/shellfolders
 work=$PWD/build/bench/hive
 . bench/median.sh
 mkdir -p "$work"
+export TMPDIR=$work # where the timer leaves its output
 
 # Sections like Wine's, many of them, then the real key's section.
 make_hive() { # MIB FILE
@@ -29,7 +32,10 @@ make_hive() { # MIB FILE
     printf '\n[Software\\\\Wine] 1797939010\n"Version"="win7"\n' >>"$2"
 }
 
-printf '%8s %12s %12s %8s %14s\n' "hive MiB" "native ms" "grep -F ms" "ratio" "peak RSS KiB"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+printf '%8s %10s %11s %6s %10s %11s %13s\n' "hive MiB" "native ms" "grep -F ms" "ratio" \
+    "read() ms" "read ratio" "peak RSS KiB"
 for mib in "${@:-50 200}"; do
     prefix=$work/prefix-$mib
     mkdir -p "$prefix"
@@ -37,9 +43,10 @@ for mib in "${@:-50 200}"; do
     export WINEPREFIX=$prefix
     grep -q 'Fonts: 			C:\\windows\\Fonts' <("$native") || { echo "wrong report on $mib MiB" >&2; exit 1; }
     cat "$prefix/user.reg" >/dev/null # both timed from the page cache
-    native_ms=$(median_ms 11 : "$native")
-    grep_ms=$(median_ms 11 : grep -F -c 'Shell Folders' "$prefix/user.reg")
+    native_ms=$(median_ms 21 : "$native")
+    grep_ms=$(median_ms 21 : grep -F -c 'Shell Folders' "$prefix/user.reg")
+    read_ms=$(median_ms 21 : dd if="$prefix/user.reg" of=/dev/null bs=64k status=none)
     rss=$(/usr/bin/time -f %M "$native" 2>&1 >/dev/null)
-    printf '%8s %12s %12s %8s %14s\n' "$mib" "$native_ms" "$grep_ms" \
-        "$(awk -v a="$native_ms" -v b="$grep_ms" 'BEGIN { printf "%.2f", a / b }')" "$rss"
+    printf '%8s %10s %11s %6s %10s %11s %13s\n' "$mib" "$native_ms" "$grep_ms" \
+        "$(ratio "$native_ms" "$grep_ms")" "$read_ms" "$(ratio "$read_ms" "$grep_ms")" "$rss"
 done

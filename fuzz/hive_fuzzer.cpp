@@ -1,6 +1,8 @@
 // libFuzzer target: any bytes at all as the user's hive. The report's reads
 // and the calls around them must neither crash nor touch memory outside the
-// buffers they are given, and must leave no key open.
+// buffers they are given, and must leave no key open. An input that starts
+// with 'W' is the whole file, so the header check is fuzzed too; any other
+// gets the header in front, so that the parser behind it is reached.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +17,15 @@
 #include "report/shell_folder_report.h"
 #include "report/shell_folder_table.h"
 
+static std::string HiveDir;
 static std::string HivePath;
+
+// A run that ends normally leaves no folder behind.
+static void RemoveHive()
+{
+    unlink(HivePath.c_str());
+    rmdir(HiveDir.c_str());
+}
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -24,7 +34,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     if (!mkdtemp(&dir[0]))
         std::abort();
     setenv("WINEPREFIX", dir.c_str(), 1);
+    HiveDir = dir;
     HivePath = dir + "/user.reg";
+    std::atexit(RemoveHive);
     return 0;
 }
 
@@ -39,8 +51,11 @@ static void QueryInto(HKEY key, const char *name, DWORD size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    static const char header[] = "WINE REGISTRY Version 2\n";
+    bool whole = size > 0 && data[0] == 'W';
     FILE *file = std::fopen(HivePath.c_str(), "wb");
-    if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
+    if (!file || (!whole && std::fputs(header, file) < 0) ||
+        std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
         std::abort();
     WinregForgetHive();
 

@@ -34,6 +34,19 @@ static bool HivePath(char *path, std::size_t size)
     return n > 0 && static_cast<std::size_t>(n) < size;
 }
 
+static bool BufferStartsWith(const HiveReader *r, const char *text)
+{
+    std::size_t n = std::strlen(text);
+    return r->end >= n && std::memcmp(r->buffer, text, n) == 0;
+}
+
+// Wine loads only a file whose first line is exactly the header; CR LF loads too.
+static bool HasHeader(HiveReader *r)
+{
+    return HiveFill(r) && (BufferStartsWith(r, "WINE REGISTRY Version 2\n") ||
+                           BufferStartsWith(r, "WINE REGISTRY Version 2\r\n"));
+}
+
 void HiveOpen(HiveReader *r)
 {
     char path[PATH_MAX];
@@ -46,7 +59,7 @@ void HiveOpen(HiveReader *r)
     if (!HivePath(path, sizeof path))
         return;
     r->fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (r->fd >= 0 && (fstat(r->fd, &st) != 0 || !S_ISREG(st.st_mode)))
+    if (r->fd >= 0 && (fstat(r->fd, &st) != 0 || !S_ISREG(st.st_mode) || !HasHeader(r)))
         HiveClose(r);
 }
 

@@ -17,8 +17,10 @@ struct HiveReader {
     unsigned char buffer[HiveBufferSize];
 };
 
-// Opens $WINEPREFIX/user.reg, or ~/.wine/user.reg. A hive that is missing or
-// cannot be read leaves the reader empty: every read meets the end at once.
+// Opens $WINEPREFIX/user.reg, or ~/.wine/user.reg. A hive that is missing,
+// cannot be read or is no registry file to Wine (its first line is not
+// "WINE REGISTRY Version 2") leaves the reader empty: every read meets the
+// end at once, as Wine then holds no key.
 void HiveOpen(HiveReader *r);
 void HiveClose(HiveReader *r);
 

@@ -36,11 +36,6 @@ void SinkForCompare(DataSink *s, const char *expect)
     s->expectLength = std::strlen(expect);
 }
 
-unsigned char FoldCase(unsigned char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
 void SinkByte(DataSink *s, unsigned char b)
 {
     if (s->expect) {

@@ -37,7 +37,10 @@ bool SinkMatchedBelow(const DataSink *s);
 
 // A hex digit's value, or -1; ASCII letters folded to upper case.
 int HexDigitValue(int c);
-unsigned char FoldCase(unsigned char c);
+inline unsigned char FoldCase(unsigned char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
 // Reads up to maxDigits digits of base 8 or 16 into value (which it extends);
 // returns how many it read.
 int ReadDigits(HiveReader *r, int base, int maxDigits, std::uint32_t *value);

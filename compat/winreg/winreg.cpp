@@ -14,6 +14,10 @@
 
 enum { KeyPathMax = 4096, CachedKeyMax = 32, OpenKeyMax = 64 };
 
+// Generations run from 1 to GenerationMax and then start again at 1, so a
+// handle stays below 0x80000000, where the predefined keys are.
+static const std::uint32_t GenerationMax = 0x7FFFFF;
+
 struct CachedKey {
     bool used;
     int users; // open handles on it
@@ -46,7 +50,8 @@ static HiveReader *TheHive()
     return &Hive;
 }
 
-// A handle is the slot below 256 and its generation above; never a predefined key.
+// A handle is the slot below 256 and its generation above: never null nor a
+// predefined key, and, one open handle a slot, never that of another open key.
 static HKEY HandleOf(int slot)
 {
     std::uintptr_t value = static_cast<std::uintptr_t>(OpenKeys[slot].generation) << 8 |
@@ -171,9 +176,7 @@ LONG RegOpenKeyExA(HKEY key, const char *subKey, DWORD /*options*/, REGSAM acces
         if (open->open)
             continue;
         open->open = true;
-        open->generation = (open->generation + 1) & 0xFFFFFF;
-        if (open->generation == 0)
-            open->generation = 1;
+        open->generation = open->generation >= GenerationMax ? 1 : open->generation + 1;
         open->cached = cached;
         CachedKeys[cached].users++;
         OpenKeyCount++;
@@ -255,4 +258,9 @@ void WinregForgetHive()
     for (OpenKey &open : OpenKeys)
         open.open = false;
     OpenKeyCount = 0;
+}
+
+void WinregSetSlotGeneration(int slot, std::uint32_t generation)
+{
+    OpenKeys[slot].generation = generation;
 }

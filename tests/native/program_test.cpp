@@ -101,10 +101,11 @@ INSTANTIATE_TEST_SUITE_P(Program, FailedWriteTest,
                          });
 
 // Hives no Wine would write: read as far as they make sense, and the report
-// is still written whole.
+// is still written whole; where Wine's answer is known, it is the report.
 struct BadHiveCase {
     const char *name;
     std::string hive;
+    const char *report; // the expected report, or null
 };
 
 void PrintTo(const BadHiveCase &c, std::ostream *os)
@@ -118,9 +119,14 @@ class BadHiveTest : public testing::TestWithParam<BadHiveCase>
 
 TEST_P(BadHiveTest, ReportIsStillWhole)
 {
-    ProcessResult run = RunProgram(SHELLFOLDERS_BINARY, {}, MakePrefix(GetParam().hive));
+    const BadHiveCase &c = GetParam();
+    ProcessResult run = RunProgram(SHELLFOLDERS_BINARY, {}, MakePrefix(c.hive));
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.err, "");
+    if (c.report) {
+        EXPECT_EQ(run.out, ExpectedReport(c.report));
+        return;
+    }
     std::string heading = ExpectedReport("key_absent");
     heading.resize(heading.find("-= Output =-\n") + 13);
     EXPECT_EQ(run.out.substr(0, heading.size()), heading);
@@ -132,31 +138,70 @@ TEST_P(BadHiveTest, ReportIsStillWhole)
     EXPECT_EQ(run.out.back(), '\n');
 }
 
+// The first line that makes a file a registry to Wine, so that the rest is parsed.
+std::string Headed(const std::string &body)
+{
+    return "WINE REGISTRY Version 2\n" + body;
+}
+
 std::string KeyLine()
 {
     return "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders] 1\n";
 }
 
+// The fresh prefix's hive with another first line, or none.
+std::string FirstLineAs(const std::string &line)
+{
+    std::string hive = FreshHive();
+    return line + hive.substr(hive.find('\n') + 1);
+}
+
+std::string WithCrLf(const std::string &text)
+{
+    std::string out;
+    for (char ch : text)
+        out += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    return out;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Program, BadHiveTest,
     testing::Values(
-        BadHiveCase{"Empty", ""},
-        BadHiveCase{"Truncated", FreshHive().substr(0, FreshHive().find("\"Fonts\"") + 12)},
-        BadHiveCase{"NulBytes", std::string(4096, '\0') + KeyLine() + std::string(100, '\0')},
-        BadHiveCase{"Binary", std::string("\x7f"
-                                          "ELF\x02\x01\x01\0[\xff\xfe\\x\\",
-                                          14) +
-                                  KeyLine() + "\"Fonts\"=\xff\xfe\n"},
-        BadHiveCase{"OverlongLines", KeyLine() + "\"Fonts\"=\"" + std::string(3 << 20, 'a') +
-                                         "\"\n" + "\"Cache\"=hex:" + std::string(200000, ',') +
-                                         "\n[" + std::string(100000, '\\') + "\n"},
-        BadHiveCase{"BadEscapes", KeyLine() + "\"Fonts\"=\"\\x\\xzz\\777\\\"\n\"Cache\"="
-                                              "\"\\\n\"Recent\"=\"\\xd800\\xdc00\\xdfff\"\n"},
+        BadHiveCase{"Empty", "", "key_absent"},
+        BadHiveCase{"NoHeader", FirstLineAs(""), "key_absent"},
+        BadHiveCase{"Version1", FirstLineAs("WINE REGISTRY Version 1\n"), "key_absent"},
+        BadHiveCase{"HeaderInLowerCase", FirstLineAs("wine registry version 2\n"), "key_absent"},
+        BadHiveCase{"SpaceAfterHeader", FirstLineAs("WINE REGISTRY Version 2 \n"), "key_absent"},
+        BadHiveCase{"TextAfterHeader", FirstLineAs("WINE REGISTRY Version 23\n"), "key_absent"},
+        BadHiveCase{"HeaderAfterBlankLine", FirstLineAs("\nWINE REGISTRY Version 2\n"),
+                    "key_absent"},
+        BadHiveCase{"CrLfLineEnds", WithCrLf(FreshHive()), "fresh_prefix"},
+        BadHiveCase{"Truncated", FreshHive().substr(0, FreshHive().find("\"Fonts\"") + 12),
+                    nullptr},
+        BadHiveCase{"NulBytes",
+                    Headed(std::string(4096, '\0') + KeyLine() + std::string(100, '\0')), nullptr},
+        BadHiveCase{"Binary",
+                    Headed(std::string("\x7f"
+                                       "ELF\x02\x01\x01\0[\xff\xfe\\x\\",
+                                       14) +
+                           KeyLine() + "\"Fonts\"=\xff\xfe\n"),
+                    nullptr},
+        BadHiveCase{"OverlongLines",
+                    Headed(KeyLine() + "\"Fonts\"=\"" + std::string(3 << 20, 'a') + "\"\n" +
+                           "\"Cache\"=hex:" + std::string(200000, ',') + "\n[" +
+                           std::string(100000, '\\') + "\n"),
+                    nullptr},
+        BadHiveCase{"BadEscapes",
+                    Headed(KeyLine() + "\"Fonts\"=\"\\x\\xzz\\777\\\"\n\"Cache\"="
+                                       "\"\\\n\"Recent\"=\"\\xd800\\xdc00\\xdfff\"\n"),
+                    nullptr},
         BadHiveCase{"UnterminatedQuotes",
-                    KeyLine() + "\"Fonts\n\"Cache\"=\"abc\n[Software\\\\Micro"},
-        BadHiveCase{"UnclosedSection", "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Expl"
-                                       "orer\\\\Shell Folders\n\"Fonts\"=\"x\"\n"},
-        BadHiveCase{"ContinuationAtEnd", KeyLine() + "\"Fonts\"=hex(1):41,00,\\"}),
+                    Headed(KeyLine() + "\"Fonts\n\"Cache\"=\"abc\n[Software\\\\Micro"), nullptr},
+        BadHiveCase{"UnclosedSection",
+                    Headed("[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer"
+                           "\\\\Shell Folders\n\"Fonts\"=\"x\"\n"),
+                    nullptr},
+        BadHiveCase{"ContinuationAtEnd", Headed(KeyLine() + "\"Fonts\"=hex(1):41,00,\\"), nullptr}),
     [](const testing::TestParamInfo<BadHiveCase> &info) { return std::string(info.param.name); });
 
 } // namespace

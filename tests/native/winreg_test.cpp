@@ -247,6 +247,46 @@ TEST(Open, HandlesAndRoots)
     EXPECT_EQ(WinregOpenKeyCount(), 0);
 }
 
+bool IsPredefined(HKEY key)
+{
+    return key == HKEY_CLASSES_ROOT || key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE ||
+           key == HKEY_USERS;
+}
+
+// However many opens a slot has seen, its handle is no root and an old one
+// stays invalid. The first four slots start just below 2^23 opens, where a
+// generation shifted above the slot number would reach 0x80000000 and up.
+TEST(Open, HandlesAcrossTheGenerationWrap)
+{
+    UseHive(HiveWithKey(ShellFoldersSection, "\"Fonts\"=\"x\"\n"));
+    const int slots = 4;
+    for (int slot = 0; slot < slots; slot++)
+        WinregSetSlotGeneration(slot, (1u << 23) - 20);
+    HKEY before[slots] = {};
+    for (int round = 0; round < 40; round++) {
+        HKEY now[slots];
+        for (HKEY &key : now) {
+            key = OpenShellFolders();
+            EXPECT_FALSE(IsPredefined(key)) << "round " << round;
+            HKEY below = nullptr;
+            EXPECT_EQ(RegOpenKeyExA(key, "Software", 0, KEY_READ, &below), ERROR_FILE_NOT_FOUND)
+                << "read as HKEY_CURRENT_USER in round " << round;
+        }
+        for (int i = 0; i < slots; i++) {
+            for (int j = 0; j < i; j++)
+                EXPECT_NE(now[i], now[j]);
+            EXPECT_EQ(RegCloseKey(before[i]), ERROR_INVALID_HANDLE) << "round " << round;
+        }
+        for (int i = 0; i < slots; i++) {
+            EXPECT_EQ(RegCloseKey(now[i]), ERROR_SUCCESS);
+            before[i] = now[i];
+        }
+        EXPECT_EQ(WinregOpenKeyCount(), 0) << "round " << round;
+    }
+    for (int slot = 0; slot < slots; slot++)
+        WinregSetSlotGeneration(slot, 0);
+}
+
 TEST(Hive, KeyInTwoSectionsHasTheValuesOfBoth)
 {
     std::string hive = HiveWithKey(ShellFoldersSection, "\"A\"=\"1\"\n\"B\"=\"1\"\n") + "\n[" +
@@ -263,6 +303,17 @@ TEST(Hive, KeyInTwoSectionsHasTheValuesOfBoth)
               ERROR_SUCCESS);
     EXPECT_STREQ(buffer, "2");
     RegCloseKey(key);
+}
+
+// As when the hive is missing: Wine refuses the file, and only the root is there.
+TEST(Hive, FileWithoutTheHeaderHoldsOnlyTheRoot)
+{
+    std::string hive = HiveWithKey(ShellFoldersSection, "\"Fonts\"=\"x\"\n");
+    UseHive(hive.substr(hive.find('\n') + 1));
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "", 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 }
 
 TEST(Hive, WhereItIsLookedFor)
