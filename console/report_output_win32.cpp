@@ -30,15 +30,16 @@ static DWORD WidenText(const char *text, WCHAR *wide, DWORD size)
     DWORD used = 0;
     for (;;) {
         const char *lineFeed = std::strchr(text, '\n');
-        std::size_t length = lineFeed ? std::size_t(lineFeed - text) : std::strlen(text);
+        std::size_t length =
+            lineFeed ? static_cast<std::size_t>(lineFeed - text) : std::strlen(text);
         if (length > 0) {
             if (used == size) // a size of 0 would only ask for the size
                 return 0;
-            int count =
-                MultiByteToWideChar(CP_ACP, 0, text, int(length), wide + used, int(size - used));
+            int count = MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(length), wide + used,
+                                            static_cast<int>(size - used));
             if (count == 0)
                 return 0;
-            used += DWORD(count);
+            used += static_cast<DWORD>(count);
         }
         if (!lineFeed)
             return used;

@@ -29,7 +29,11 @@ static void RemoveHive()
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    const char *base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    // The test names a folder in the build tree, so that not even a run
+    // that crashes leaves anything in /dev/shm or /tmp.
+    const char *base = std::getenv("HIVE_FUZZER_DIR");
+    if (!base || !*base)
+        base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     std::string dir = std::string(base) + "/hive-fuzzer.XXXXXX";
     if (!mkdtemp(&dir[0]))
         std::abort();

@@ -63,7 +63,7 @@ static const char *FolderLine(const ShellFolderRow *row)
 
     if (!marker)
         return format;
-    AppendText(line, &used, format, std::size_t(marker - format));
+    AppendText(line, &used, format, static_cast<std::size_t>(marker - format));
     AppendText(line, &used, row->path, FolderPathSize);
     AppendText(line, &used, marker + sizeof PathMarker - 1, FolderLineSize);
     return line;

@@ -10,7 +10,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../win32/wine-env.sh"
 . "$here/../win32/copy-prefix.sh"
 mode=$1 native=$2 exe=$3 work=$4/differential-$1
-key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders'
 export WINEPREFIX=$work/prefix
 bash "$here/../win32/prepare-prefix.sh"
 copy_prefix "$TEMPLATE_PREFIX" "$WINEPREFIX"

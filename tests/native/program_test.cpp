@@ -141,7 +141,7 @@ TEST_P(BadHiveTest, ReportIsStillWhole)
 // The first line that makes a file a registry to Wine, so that the rest is parsed.
 std::string Headed(const std::string &body)
 {
-    return "WINE REGISTRY Version 2\n" + body;
+    return HiveHeader + body;
 }
 
 std::string KeyLine()

@@ -16,6 +16,7 @@
 
 #include "compat/winreg/winreg_testing.h"
 
+const char HiveHeader[] = "WINE REGISTRY Version 2\n";
 const char ShellFoldersSection[] =
     "Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders";
 
@@ -60,7 +61,7 @@ void UseHive(const std::string &hive)
 
 std::string HiveWithKey(const std::string &keyPath, const std::string &valueLines)
 {
-    return "WINE REGISTRY Version 2\n"
+    return std::string(HiveHeader) +
            ";; All keys relative to REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000\n\n"
            "#arch=win32\n\n"
            "[Environment] "
@@ -112,14 +113,17 @@ ProcessResult RunProgram(const std::string &program, const std::vector<std::stri
     int pipeEnd = AddStdout(&files, stdoutTo, outPath);
     posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
-    // SIGPIPE as a shell gives it, whatever this test process does with it.
+    // SIGPIPE as a shell gives it, default and unblocked, whatever this test
+    // process does with it.
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
-    sigset_t defaults;
+    sigset_t defaults, none;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
+    sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     std::string oldPrefix = std::getenv("WINEPREFIX") ? std::getenv("WINEPREFIX") : "";
     setenv("WINEPREFIX", prefix.c_str(), 1);
     pid_t pid;

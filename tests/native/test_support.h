@@ -19,6 +19,7 @@ void UseHive(const std::string &hive);
 // The hive text Wine writes around one key's section.
 std::string HiveWithKey(const std::string &keyPath, const std::string &valueLines);
 extern const char ShellFoldersSection[]; // the key's path as user.reg writes it
+extern const char HiveHeader[];          // the first line that makes a file a registry to Wine
 
 struct ProcessResult {
     int exitStatus; // -1 when it did not exit normally

@@ -3,7 +3,6 @@
 # tests/expected/NAME.txt, with @USER@ standing for the prefix's user.
 # Wine rewrites AppData and Desktop whenever its server starts, so the cases
 # change the other rows.
-key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders'
 
 prepare_case() {
     case $1 in

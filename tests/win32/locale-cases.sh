@@ -5,7 +5,6 @@
 # The expected report, in UTF-8, is tests/expected/locale_NAME.txt.
 # reg.exe reads its arguments in the ANSI code page too, so it runs under
 # the case's locale.
-key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders'
 
 prepare_locale_case() {
     case $1 in
@@ -17,7 +16,10 @@ prepare_locale_case() {
         reg add "$key" /v Favorites /d 'C:\Bäume\Grüße\€uro\Élan' /f
         reg add "$key" /v Personal /d 'C:\users\Jörg\Dokumente' /f ;;
     c_locale) use_locale C.UTF-8 CP1252 # console 437
-        reg add "$key" /v Personal /d 'C:\users\José\Documents' /f ;;
+        reg add "$key" /v Personal /d 'C:\users\José\Œuvres „neu“' /f ;;
+    japanese) use_locale ja_JP.UTF-8 CP932 # console 932, double-byte
+        # 表 is 0x95 0x5C: its second byte is a backslash, taken for none.
+        reg add "$key" /v Personal /d 'C:\users\表示\ドキュメント' /f ;;
     *) echo "no such case: $1" >&2; return 1 ;;
     esac
 }

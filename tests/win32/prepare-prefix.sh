@@ -8,9 +8,12 @@ set -eu
 . "$(dirname "$0")/wine-env.sh"
 stamp=$TEMPLATE_PREFIX.ready
 version=$($RUN --version)
-exec 9>"$SHELLFOLDERS_WINE_DIR/template.lock"
-flock 9
-[ "$(cat "$stamp" 2>/dev/null)" = "$version" ] && [ -s "$TEMPLATE_PREFIX/user.reg" ] && exit 0
+ready() { [ "$(cat "$stamp" 2>/dev/null)" = "$version" ] && [ -s "$TEMPLATE_PREFIX/user.reg" ]; }
+exec 9<>"$TEMPLATE_PREFIX.lock"
+flock -s 9 # as the tests that copy it hold it
+ready && exit 0
+flock 9 # alone, once the tests using the old one have ended
+ready && exit 0
 rm -rf "$TEMPLATE_PREFIX" "$stamp"
 export WINEPREFIX=$TEMPLATE_PREFIX
 $RUN wineboot --init >/dev/null 2>&1

@@ -12,6 +12,8 @@ SHELLFOLDERS_WINE_DIR=${SHELLFOLDERS_WINE_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]
 export TMPDIR=$SHELLFOLDERS_WINE_DIR/tmp
 mkdir -p "$TMPDIR"
 TEMPLATE_PREFIX=$SHELLFOLDERS_WINE_DIR/template
+# The key the report reads, as reg.exe names it.
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders'
 RUN=${RUN:-wine}
 WINESERVER=${WINESERVER:-wineserver}
 
