@@ -13,7 +13,7 @@ work=build/bench/wine
 mkdir -p "$work"
 export WINEPREFIX=$PWD/$work/prefix
 bash tests/win32/prepare-prefix.sh
-copy_prefix "$TEMPLATE_PREFIX" "$WINEPREFIX"
+copy_prefix "$WINEPREFIX"
 printf 'int main() { return 0; }\n' >"$work/nothing.cpp"
 i686-w64-mingw32-g++ -Os -static -s -Wl,--subsystem,console:4.0 "$work/nothing.cpp" -o "$work/nothing.exe"
 

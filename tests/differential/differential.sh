@@ -12,7 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 mode=$1 native=$2 exe=$3 work=$4/differential-$1
 export WINEPREFIX=$work/prefix
 bash "$here/../win32/prepare-prefix.sh"
-copy_prefix "$TEMPLATE_PREFIX" "$WINEPREFIX"
+copy_prefix "$WINEPREFIX"
 
 case $mode in
 ascii)

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # The program only reads: every open of the key must ask for read access
 # alone (KEY_READ, 0x20019), once for each of the fourteen reads.
-# usage: access-mask.sh EXE TEMPLATE-PREFIX WORK-DIR
+# usage: access-mask.sh EXE WORK-DIR
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 . "$here/copy-prefix.sh"
-exe=$1 template=$2 work=$3/access_mask
+exe=$1 work=$2/access_mask
 
 export WINEPREFIX=$work/prefix
-copy_prefix "$template" "$WINEPREFIX"
+copy_prefix "$WINEPREFIX"
 trap '$WINESERVER -k 2>/dev/null || true' EXIT
 WINEDEBUG=trace+reg $RUN "$exe" 2>"$work/trace" >/dev/null
 

@@ -2,11 +2,11 @@
 # Makes the release zip with cpack, checks its SHA-256 and its entries (their
 # order, modes and time, and no extra fields that would carry the owner or
 # the packing time), and runs the exe from inside it under Wine.
-# usage: package.sh CPACK-CONFIG NAME SOURCE-DATE-EPOCH TEMPLATE-PREFIX WORK-DIR
+# usage: package.sh CPACK-CONFIG NAME SOURCE-DATE-EPOCH WORK-DIR
 set -eu
 export LC_ALL=C # tools speak one language to the patterns here
 here=$(cd "$(dirname "$0")" && pwd)
-config=$1 name=$2 epoch=$3 template=$4 work=$5/package
+config=$1 name=$2 epoch=$3 work=$4/package
 rm -rf "$work"
 mkdir -p "$work"
 cpack --config "$config" -B "$work/out" >/dev/null
@@ -29,4 +29,4 @@ expected="-rw-r--r-- t- $time $name/CHANGELOG.md
 mkdir ../unpacked
 cd ../unpacked
 cmake -E tar xf "../out/$name.zip"
-bash "$here/run-case.sh" fresh_prefix "$PWD/$name/shellfolders.exe" "$template" "$work"
+bash "$here/run-case.sh" fresh_prefix "$PWD/$name/shellfolders.exe" "$work"

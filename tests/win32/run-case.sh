@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # Runs the exe under Wine in a prefix of its own and compares its whole
 # output, CR LF line ends included, with the expected report.
-# usage: run-case.sh CASE EXE TEMPLATE-PREFIX WORK-DIR
+# usage: run-case.sh CASE EXE WORK-DIR
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 . "$here/copy-prefix.sh"
 . "$here/cases.sh"
 . "$here/expect-report.sh"
-name=$1 exe=$2 template=$3 work=$4/$name
+name=$1 exe=$2 work=$3/$name
 
 export WINEPREFIX=$work/prefix
-copy_prefix "$template" "$WINEPREFIX"
+copy_prefix "$WINEPREFIX"
 # One server for the whole case, so that a change made here stays for the run.
 $WINESERVER -p
 trap '$WINESERVER -k 2>/dev/null || true' EXIT

@@ -3,17 +3,17 @@
 # terminal, where the screen must show every path in its own characters
 # whatever the console's code page; and redirected to a file, which must hold
 # the report's bytes in the ANSI code page with CR LF, as ever.
-# usage: run-locale-case.sh CASE EXE TEMPLATE-PREFIX WORK-DIR
+# usage: run-locale-case.sh CASE EXE WORK-DIR
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 . "$here/copy-prefix.sh"
 . "$here/locale-cases.sh"
 . "$here/expect-report.sh"
-name=$1 exe=$2 template=$3 work=$4/locale_$name
+name=$1 exe=$2 work=$3/locale_$name
 
 export WINEPREFIX=$work/prefix
-copy_prefix "$template" "$WINEPREFIX"
+copy_prefix "$WINEPREFIX"
 # The case's locale, for Wine and for reg.exe, then one server for the whole
 # case, started in it.
 use_locale() {
