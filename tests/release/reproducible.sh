@@ -5,13 +5,13 @@
 # artifacts come out the same bytes; diffoscope shows what differs.
 # usage: reproducible.sh SOURCE-DIR WORK-DIR PRESET ARTIFACT-PATTERN...
 set -eu
-src=$1 preset=$3
+src=$1 work=$2 preset=$3
 shift 3
 artifacts="$*"
 [ -e "$src/.git" ] || { echo "not a git checkout: nothing to clone"; exit 77; }
-rm -rf "$2"
-mkdir -p "$2/tmp"
-work=$(cd "$2" && pwd) # reprotest needs whole paths
+rm -rf "$work"
+mkdir -p "$work/tmp"
+work=$(cd "$work" && pwd) # reprotest needs whole paths
 
 # reprotest's testbed protocol splits its messages at spaces, and one of them
 # carries the path of its scratch folder, made in TMPDIR. So TMPDIR is this
