@@ -8,7 +8,8 @@ arch=$(dpkg --print-architecture)
 deb=$work/shellfolders_${version}_$arch.deb
 rm -rf "$work"
 mkdir -p "$work"
-cpack --config "$config" -B "$work" >/dev/null
+# CPack's .deb cannot read a path with letters beyond ASCII in the C locale.
+LC_ALL=C.UTF-8 cpack --config "$config" -B "$work" >/dev/null
 fail() { echo "$deb: $*"; exit 1; }
 
 # mode owner path, for every entry

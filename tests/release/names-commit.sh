@@ -5,7 +5,9 @@
 # when packing for changes made after it.
 # usage: names-commit.sh SOURCE-DIR WORK-DIR PRESET VERSION
 set -eu
-export LC_ALL=C # tools speak one language to the patterns here
+# Tools speak one language to the patterns here; a UTF-8 one, since CPack's
+# .deb cannot read a path with letters beyond ASCII in the C locale.
+export LC_ALL=C.UTF-8
 src=$1 work=$2 preset=$3 version=$4
 [ -e "$src/.git" ] || { echo "not a git checkout: nothing to clone"; exit 77; }
 rm -rf "$work"
