@@ -25,17 +25,17 @@ cmake --build --preset "$preset" -j 4 >/dev/null
 cpack --preset "$preset" >/dev/null
 
 case $preset in
-release)
+*native) # the .deb
+    deb=(build/native/release/*.deb)
+    buildinfo=$(dpkg-deb --fsys-tarfile "${deb[0]}" | tar -xO ./usr/share/doc/shellfolders/BUILDINFO.txt)
+    ;;
+*) # the zip, and the exe in it
     zip=(build/win32/release/*.zip)
     buildinfo=$(unzip -p "${zip[0]}" '*/BUILDINFO.txt')
     unzip -q -j "${zip[0]}" '*/shellfolders.exe' -d "$work"
     strings=$(wrestool -x --raw --type=16 "$work/shellfolders.exe" | strings -el | paste -sd'|')
     [[ "|$strings|" == *"|ProductVersion|$full_version|"* ]] ||
         fail "the exe's product version is not $full_version: $strings"
-    ;;
-release-native)
-    deb=(build/native/release/*.deb)
-    buildinfo=$(dpkg-deb --fsys-tarfile "${deb[0]}" | tar -xO ./usr/share/doc/shellfolders/BUILDINFO.txt)
     ;;
 esac
 for line in "Version: $full_version" "Commit: $commit" "Tree: clean"; do
