@@ -51,3 +51,23 @@ grep -q 'README\.md' "$work/pack.txt" ||
 ! configure || fail "a release configured from a changed tree"
 grep -q 'uncommitted changes' "$work/configure.txt" && grep -q 'README\.md' "$work/configure.txt" ||
     { cat "$work/configure.txt"; fail "the refusal does not name the changed file"; }
+
+# From a source archive, without git: the development build says so and
+# builds, and a release refuses it.
+mkdir "$work/archive"
+git archive "$commit" | tar -x -C "$work/archive"
+cd "$work/archive"
+case $preset in
+*native) development=native ;;
+*) development=win32 ;;
+esac
+cmake --preset "$development" -DBUILD_TESTING=OFF >"$work/archive.txt" 2>&1 ||
+    { cat "$work/archive.txt"; fail "a source archive does not configure"; }
+cmake --build --preset "$development" -j 4 >/dev/null
+buildinfo=$(cat build/*/BUILDINFO.txt)
+for line in "Version: $version" "Commit: unknown commit"; do
+    grep -qxF "$line" <<<"$buildinfo" || fail "BUILDINFO.txt of a source archive lacks '$line':"$'\n'"$buildinfo"
+done
+! cmake --preset "$preset" >"$work/archive.txt" 2>&1 || fail "a release configured from a source archive"
+grep -q 'built from a git checkout' "$work/archive.txt" ||
+    { cat "$work/archive.txt"; fail "the refusal of a source archive does not say why"; }
