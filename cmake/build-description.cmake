@@ -149,8 +149,12 @@ else()
 endif()
 
 if(SHELLFOLDERS_RELEASE AND NOT git_COMMIT)
+    set(why "${git_GIT_ERROR}")
+    if(NOT why)
+        set(why "${PROJECT_SOURCE_DIR} has no .git: it is no git checkout.")
+    endif()
     message(FATAL_ERROR "A release is built from a git checkout, so that it can name its "
-        "commit, and git cannot tell the commit here. ${git_GIT_ERROR}")
+        "commit, and git cannot tell the commit here: ${why}")
 elseif(SHELLFOLDERS_RELEASE AND git_CHANGES)
     message(FATAL_ERROR "A release is built from a commit exactly, and these tracked files "
         "have uncommitted changes:\n${git_CHANGES}\nCommit or stash them first (a "
