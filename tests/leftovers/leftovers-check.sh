@@ -4,7 +4,8 @@
 # failure; what the run leaves in its own home or TMPDIR fails it, and so, in
 # a mount namespace, does what it writes by a hard-coded path in /tmp,
 # /dev/shm or the real home folder. The failure names each file. MODE is
-# namespace (skipped where the system allows none) or plain (--no-namespace).
+# namespace (skipped where the system cannot cover those folders) or plain
+# (--no-namespace).
 # Every name is unique to this run and removed at the end.
 # usage: leftovers-check.sh namespace|plain TOOLS-LEFTOVERS WORK-DIR
 set -eu
@@ -14,8 +15,9 @@ work=$(cd "$3" && pwd)
 state=$work/state
 export N=leftovers-check.$$.$mode REAL_HOME=$HOME WORK=$work TEST_PID=$$
 made_cache=
+remove_names() { rm -f "/tmp/$N" "/dev/shm/$N" "$REAL_HOME/$N" "$REAL_HOME/.cache/$N"; }
 cleanup() {
-    rm -f "/tmp/$N" "/dev/shm/$N" "$REAL_HOME/$N" "$REAL_HOME/.cache/$N"
+    remove_names
     [ -z "$made_cache" ] || rmdir "$REAL_HOME/.cache"
 }
 trap cleanup EXIT
@@ -58,15 +60,16 @@ check() {
     touch "$work/written"
     got=0
     wait "$pid" || got=$?
-    if [ "$mode" = namespace ] && grep -q '^tools/leftovers: no mount namespace' "$work/out"; then
+    if [ "$mode" = namespace ] && grep -q -e '^tools/leftovers: no mount namespace' \
+        -e '^tools/leftovers: .* cannot be covered here' "$work/out"; then
         cat "$work/out"
-        echo "skipped: this system allows no mount namespace"
+        echo "skipped: this system cannot cover /tmp, /dev/shm and the home folder"
         exit 77
     fi
     [ "$mode" = namespace ] && named=$ns || named=$plain
     : "${status:=$([ -z "$named" ] && echo 0 || echo 1)}"
     listed=$(sed -n '/^the run left these/,$p' "$work/out" | tail -n +2)
-    rm -f "/tmp/$N" "/dev/shm/$N" "$REAL_HOME/$N" "$REAL_HOME/.cache/$N"
+    remove_names
     if [ "$got" != "$status" ] || [ "$listed" != "$named" ]; then
         cat "$work/out"
         echo "FAIL $1: exit status $got, files named: ${listed:-none}; expected $status, ${named:-none}"
