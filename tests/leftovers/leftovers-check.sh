@@ -60,10 +60,10 @@ check() {
     touch "$work/written"
     got=0
     wait "$pid" || got=$?
-    if [ "$mode" = namespace ] && grep -q -e '^tools/leftovers: no mount namespace' \
-        -e '^tools/leftovers: .* cannot be covered here' "$work/out"; then
+    if [ "$mode" = namespace ] && grep -q -F -e 'tools/leftovers: no mount namespace' \
+        -e "tools/leftovers: $REAL_HOME cannot be covered here" "$work/out"; then
         cat "$work/out"
-        echo "skipped: this system cannot cover /tmp, /dev/shm and the home folder"
+        echo "skipped: this system cannot cover /tmp, /dev/shm and $REAL_HOME"
         exit 77
     fi
     [ "$mode" = namespace ] && named=$ns || named=$plain
