@@ -165,7 +165,8 @@ std::string WithCrLf(const std::string &text)
 }
 
 // The fresh prefix's hive with each line after the first changed by edit.
-template <typename Edit> std::string EachLine(Edit edit)
+template <typename Edit>
+std::string EachLine(Edit edit)
 {
     std::string hive = FreshHive(), out;
     std::size_t at = hive.find('\n') + 1;

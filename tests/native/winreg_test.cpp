@@ -127,8 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                   REG_SZ, 2, Bytes("2", 2)},
         ValueCase{"UnterminatedStringLeavesItEmpty", "\"Bad\"=\"ok\"\n\"Bad\"=\"abc\n", "Bad",
                   ERROR_SUCCESS, REG_NONE, 0, ""},
-        ValueCase{"BadHexLeavesItEmpty", "\"BadHex\"=hex:zz\n", "BadHex", ERROR_SUCCESS, REG_NONE, 0,
-                  ""},
+        ValueCase{"BadHexLeavesItEmpty", "\"BadHex\"=hex:zz\n", "BadHex", ERROR_SUCCESS, REG_NONE,
+                  0, ""},
         ValueCase{"UnknownFormLeavesItEmpty", "\"F\"=str(4):\"x\"\n", "F", ERROR_SUCCESS, REG_NONE,
                   0, ""},
         ValueCase{"ValueOfAnotherKey", "", "TEMP", ERROR_FILE_NOT_FOUND, 0, 0, ""}),
@@ -148,12 +148,14 @@ INSTANTIATE_TEST_SUITE_P(
                   ERROR_SUCCESS, REG_SZ, 2, Bytes("x", 2)},
         ValueCase{"NothingAfterEquals", "\"S\"=\n", "S", ERROR_SUCCESS, REG_NONE, 0, ""},
         ValueCase{"NoEqualsIsNoValue", "\"S\"\n", "S", ERROR_FILE_NOT_FOUND, 0, 0, ""},
-        ValueCase{"ZeroByteEndsTheLine", std::string("\"S\"=\"A\0B\"\n", 11), "S", ERROR_SUCCESS,
+        ValueCase{"ZeroByteEndsTheLine", std::string("\"S\"=\"A\0B\"\n", 10), "S", ERROR_SUCCESS,
                   REG_NONE, 0, ""},
         ValueCase{"GoodThenBrokenDuplicate", "\"S\"=\"one\"\n\"S\"=hex:zz\n", "S", ERROR_SUCCESS,
                   REG_NONE, 0, ""},
-        ValueCase{"BadUtf8Dropped", "\"U\"=\"A\x80\xc0\x80\xe4\xb8" "B\xff\xe9\"\n", "U",
-                  ERROR_SUCCESS, REG_SZ, 3, Bytes("AB", 3)},
+        ValueCase{"BadUtf8Dropped",
+                  "\"U\"=\"A\x80\xc0\x80\xe4\xb8"
+                  "B\xff\xe9\"\n",
+                  "U", ERROR_SUCCESS, REG_SZ, 3, Bytes("AB", 3)},
         ValueCase{"SurrogatePairInUtf8", "\"U\"=\"\xed\xa0\xbd\xed\xb8\x80\"\n", "U", ERROR_SUCCESS,
                   REG_SZ, 5, Bytes("\xf0\x9f\x98\x80", 5)},
         ValueCase{"DwordNineDigits", "\"D\"=dword:414243444\n", "D", ERROR_SUCCESS, REG_DWORD, 4,
@@ -180,8 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                   REG_BINARY, 1, "\x41"},
         ValueCase{"HexTakesTheNextLine", "\"B\"=hex:41,\\\n\"S\"=\"x\"\n", "S",
                   ERROR_FILE_NOT_FOUND, 0, 0, ""},
-        ValueCase{"HexWithTextOnItsNextLine", "\"B\"=hex:41,\\\n\"S\"=\"x\"\n", "B",
-                  ERROR_SUCCESS, REG_NONE, 0, ""}),
+        ValueCase{"HexWithTextOnItsNextLine", "\"B\"=hex:41,\\\n\"S\"=\"x\"\n", "B", ERROR_SUCCESS,
+                  REG_NONE, 0, ""}),
     ValueName);
 
 // Key lines edited by hand, and lines that must never let a read reach the
@@ -225,13 +227,21 @@ std::string Section(const std::string &keyLine, const std::string &valueLines)
     return keyLine + " 1\n" + valueLines;
 }
 
-const std::string Folders = std::string("[") + ShellFoldersSection + "]";
-const std::string Other = "[Software\\\\Other] 1\n\"Fonts\"=\"C:\\\\from\\\\another\\\\key\"\n";
+std::string Folders()
+{
+    return std::string("[") + ShellFoldersSection + "]";
+}
+
+// Another key's section, whose value must never be read as ours.
+std::string Other()
+{
+    return "[Software\\\\Other] 1\n\"Fonts\"=\"C:\\\\from\\\\another\\\\key\"\n";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     HandEdited, KeyLineTest,
     testing::Values(
-        KeyLineCase{"BlanksBeforeKeyLine", Section(" \t\r" + Folders, "\"Fonts\"=\"x\"\n"),
+        KeyLineCase{"BlanksBeforeKeyLine", Section(" \t\r" + Folders(), "\"Fonts\"=\"x\"\n"),
                     ERROR_SUCCESS, REG_SZ, Bytes("x", 2)},
         KeyLineCase{"DoubledSeparator",
                     "[Software\\\\Microsoft\\\\\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell "
@@ -242,18 +252,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "Folders\\\\\\\\] 1\n\"Fonts\"=\"x\"\n",
                     ERROR_SUCCESS, REG_SZ, Bytes("x", 2)},
         KeyLineCase{"UnclosedStringBeforeAnotherKey",
-                    Section(Folders, "\"Fonts\"=\"C:\\\\windows\\\\Fon\n") + Other, ERROR_SUCCESS,
-                    REG_NONE, ""},
-        KeyLineCase{"UnclosedNameBeforeAnotherKey", Section(Folders, "\"Font\n") + Other,
+                    Section(Folders(), "\"Fonts\"=\"C:\\\\windows\\\\Fon\n") + Other(),
+                    ERROR_SUCCESS, REG_NONE, ""},
+        KeyLineCase{"UnclosedNameBeforeAnotherKey", Section(Folders(), "\"Font\n") + Other(),
                     ERROR_FILE_NOT_FOUND, 0, ""},
         KeyLineCase{"BackslashAtLineEndBeforeAnotherKey",
-                    Section(Folders, "\"Fonts\"=\"C:\\\\\n") + Other, ERROR_SUCCESS, REG_NONE, ""},
-        KeyLineCase{"IndentedKeyLineEndsTheSection", Section(Folders, "\"Cache\"=\"x\"\n  ") + Other,
-                    ERROR_FILE_NOT_FOUND, 0, ""},
+                    Section(Folders(), "\"Fonts\"=\"C:\\\n") + Other(), ERROR_SUCCESS, REG_NONE,
+                    ""},
+        KeyLineCase{"IndentedKeyLineEndsTheSection",
+                    Section(Folders(), "\"Cache\"=\"x\"\n  ") + Other(), ERROR_FILE_NOT_FOUND, 0,
+                    ""},
         KeyLineCase{"BrokenKeyLineEndsTheSection",
-                    Section(Folders, "[Software\\\\Other\n\"Fonts\"=\"x\"\n"), ERROR_FILE_NOT_FOUND,
-                    0, ""},
-        KeyLineCase{"HexGoesOnIntoAKeyLine", Section(Folders, "\"Cache\"=hex:41,\\\n") + Other,
+                    Section(Folders(), "[Software\\\\Other\n\"Fonts\"=\"x\"\n"),
+                    ERROR_FILE_NOT_FOUND, 0, ""},
+        KeyLineCase{"HexGoesOnIntoAKeyLine", Section(Folders(), "\"Cache\"=hex:41,\\\n") + Other(),
                     ERROR_FILE_NOT_FOUND, 0, ""}),
     [](const testing::TestParamInfo<KeyLineCase> &info) { return std::string(info.param.name); });
 
