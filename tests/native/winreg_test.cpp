@@ -440,6 +440,30 @@ TEST(Hive, KeyInTwoSectionsHasTheValuesOfBoth)
     RegCloseKey(key);
 }
 
+// Blanks before a key line's '[' that lie on both sides of a 64 KiB refill of
+// the reader's buffer; and a line whose blanks follow other text, so no key line.
+TEST(Hive, BlanksBeforeAKeyLineAcrossTheRefill)
+{
+    const std::size_t refill = std::size_t{64} * 1024;
+    for (std::size_t bracket = refill - 2; bracket <= refill + 2; bracket++) {
+        for (bool lineStart : {true, false}) {
+            std::string hive = HiveHeader;
+            std::string before = lineStart ? "\n" : "x";
+            hive += ";" + std::string(bracket - hive.size() - 1 - before.size() - 3, 'p') + before;
+            hive += " \t [";
+            hive += std::string(ShellFoldersSection) + "] 1\n\"Fonts\"=\"x\"\n";
+            ASSERT_EQ(hive.find('[', refill - 8), bracket);
+            UseHive(hive);
+            HKEY key = nullptr;
+            EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key),
+                      lineStart ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND)
+                << "'[' at " << bracket << (lineStart ? "" : ", after text");
+            if (lineStart)
+                RegCloseKey(key);
+        }
+    }
+}
+
 // As when the hive is missing: Wine refuses the file, and only the root is there.
 TEST(Hive, FileWithoutTheHeaderHoldsOnlyTheRoot)
 {
