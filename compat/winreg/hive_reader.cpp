@@ -55,7 +55,7 @@ void HiveOpen(HiveReader *r)
     r->fd = -1;
     r->bufferOffset = 0;
     r->pos = r->end = 0;
-    r->before = '\n';
+    r->lineBegun = true;
     if (!HivePath(path, sizeof path))
         return;
     r->fd = open(path, O_RDONLY | O_CLOEXEC);
@@ -77,8 +77,11 @@ bool HiveFill(HiveReader *r)
 
     if (r->fd < 0)
         return false;
-    if (r->end > 0)
-        r->before = r->buffer[r->end - 1];
+    std::size_t tail = r->end;
+    while (tail > 0 && IsBlank(r->buffer[tail - 1]))
+        tail--;
+    if (tail > 0)
+        r->lineBegun = r->buffer[tail - 1] == '\n'; // else all blanks: as it was
     r->bufferOffset += static_cast<std::int64_t>(r->end);
     r->pos = r->end = 0;
     do
@@ -103,7 +106,7 @@ void HiveSeek(HiveReader *r, std::int64_t offset)
     }
     r->bufferOffset = offset;
     r->pos = r->end = 0;
-    r->before = '\n'; // we only seek to the start of a line
+    r->lineBegun = true; // the key search, which alone asks, seeks only to line starts
 }
 
 void HiveSkipLine(HiveReader *r)

@@ -164,6 +164,46 @@ std::string WithCrLf(const std::string &text)
     return out;
 }
 
+// The fresh prefix's hive with each line after the first changed by edit.
+template <typename Edit>
+std::string EachLine(Edit edit)
+{
+    std::string hive = FreshHive(), out;
+    std::size_t at = hive.find('\n') + 1;
+    out.assign(hive, 0, at);
+    while (at < hive.size()) {
+        std::size_t end = hive.find('\n', at);
+        end = end == std::string::npos ? hive.size() : end + 1;
+        out += edit(hive.substr(at, end - at));
+        at = end;
+    }
+    return out;
+}
+
+std::string Indented(const std::string &line)
+{
+    return " \t" + line;
+}
+
+// Key lines with every separator doubled, and one more at each end.
+std::string DoubledSeparators(const std::string &line)
+{
+    if (line.empty() || line[0] != '[')
+        return line;
+    std::string out = "[\\\\";
+    for (std::size_t i = 1; i < line.size(); i++) {
+        if (line.compare(i, 2, "\\\\") == 0) {
+            out += "\\\\\\\\";
+            i++;
+            continue;
+        }
+        if (line[i] == ']')
+            out += "\\\\";
+        out += line[i];
+    }
+    return out;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Program, BadHiveTest,
     testing::Values(
@@ -201,7 +241,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Headed("[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer"
                            "\\\\Shell Folders\n\"Fonts\"=\"x\"\n"),
                     nullptr},
-        BadHiveCase{"ContinuationAtEnd", Headed(KeyLine() + "\"Fonts\"=hex(1):41,00,\\"), nullptr}),
+        BadHiveCase{"ContinuationAtEnd", Headed(KeyLine() + "\"Fonts\"=hex(1):41,00,\\"), nullptr},
+        BadHiveCase{"IndentedLines", EachLine(Indented), "fresh_prefix"},
+        BadHiveCase{"DoubledSeparators", EachLine(DoubledSeparators), "fresh_prefix"},
+        // An unclosed string, then another key's line: that key's value is not ours.
+        BadHiveCase{"UnclosedStringBeforeAnotherKey",
+                    Headed(KeyLine() + "\"Fonts\"=\"C:\\\\windows\\\\Fon\n[Software\\\\Other] 1\n" +
+                           "\"Fonts\"=\"C:\\\\from\\\\another\\\\key\"\n"),
+                    "key_absent"}),
     [](const testing::TestParamInfo<BadHiveCase> &info) { return std::string(info.param.name); });
 
 } // namespace
