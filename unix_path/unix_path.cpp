@@ -297,13 +297,11 @@ static bool IsFileSystemRoot(const char *path)
            st.st_ino == root.st_ino;
 }
 
-// A drive's own folder: one that dosdevices does not name at all maps, one
-// whose entry leads nowhere or to a file does not.
-static bool DriveRootMaps(const char *path)
+// A drive's own folder maps only where it is one: not where dosdevices lacks
+// the drive, nor where its entry leads nowhere or to a file.
+static bool IsFolder(const char *path)
 {
     struct stat st;
-    if (lstat(path, &st) != 0)
-        return errno == ENOENT;
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -311,13 +309,11 @@ static bool DriveRootMaps(const char *path)
 static MapResult MapRoot(const FullPath *full, const char *dosdevices, PathText *t)
 {
     char drive[] = "/x:";
-    struct stat st;
 
     AppendString(t, dosdevices);
     if (full->drive == 0) {
         AppendString(t, "/unc");
-        return stat(t->text, &st) == 0 && S_ISDIR(st.st_mode) && full->count > 0 ? Mapped
-                                                                                 : NotFound;
+        return IsFolder(t->text) && full->count > 0 ? Mapped : NotFound;
     }
     drive[1] = full->drive;
     AppendString(t, drive);
@@ -326,7 +322,7 @@ static MapResult MapRoot(const FullPath *full, const char *dosdevices, PathText 
     if (full->drive == 'z' && IsFileSystemRoot(t->text)) {
         t->used = 0;
         t->text[0] = '\0';
-    } else if (full->count == 0 && !DriveRootMaps(t->text)) {
+    } else if (full->count == 0 && !IsFolder(t->text)) {
         return NotFound;
     }
     return Mapped;
