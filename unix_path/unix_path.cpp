@@ -249,6 +249,8 @@ static bool FindWithoutCase(const char *folder, const char *name, char *found, s
 
     if (!dir)
         return false;
+    // One thread, and glibc's readdir_r is deprecated.
+    // cppcheck-suppress readdirCalled
     while (!matched && (entry = readdir(dir)) != nullptr) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
@@ -265,16 +267,15 @@ static bool FindWithoutCase(const char *folder, const char *name, char *found, s
 static MapResult LookUp(PathText *t, const char *name, bool last)
 {
     std::size_t parent = t->used;
-    char found[NAME_MAX + 1];
     struct stat st;
-    int error = 0;
 
     Append(t, "/", 1);
     AppendString(t, name);
     if (t->overflow)
         return TooLong;
     if (lstat(t->text, &st) != 0) {
-        error = errno;
+        int error = errno;
+        char found[NAME_MAX + 1];
         t->text[parent] = '\0';
         bool matched = FindWithoutCase(t->text, name, found, sizeof found);
         t->text[parent] = '/';
@@ -328,8 +329,7 @@ static MapResult MapRoot(const FullPath *full, const char *dosdevices, PathText 
     return Mapped;
 }
 
-static MapResult MapFullPath(const char *path, std::size_t end, const char *dosdevices,
-                             PathText *t)
+static MapResult MapFullPath(const char *path, std::size_t end, const char *dosdevices, PathText *t)
 {
     FullPath full;
     MapResult result = MakeFullPath(path, end, &full);

@@ -254,7 +254,8 @@ TEST_P(OptionTest, StreamsAndExitStatus)
         EXPECT_EQ(run.out, ExpectedUnixReport(c.report, prefix));
     } else if (std::string(c.name).find("Version") != std::string::npos) {
         EXPECT_TRUE(testing::internal::RE::FullMatch(
-            run.out, testing::internal::RE("shellfolders [0-9]+\\.[0-9]+\\.[0-9]+[^ ]* \\([^()]+\\)\n")))
+            run.out,
+            testing::internal::RE("shellfolders [0-9]+\\.[0-9]+\\.[0-9]+[^ ]* \\([^()]+\\)\n")))
             << run.out;
     } else {
         EXPECT_EQ(run.out.substr(0, sizeof UsageStart - 1), UsageStart);
@@ -273,21 +274,22 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"DashDashAlone", {"--"}, 0, "fresh_prefix", ""},
         OptionCase{"Unix", {"--unix"}, 0, "unix_without_dosdevices", ""},
         OptionCase{"UnixShort", {"-u"}, 0, "unix_without_dosdevices", ""},
-        OptionCase{"UnixRepeated", {"-u", "--unix", "-uu", "--"}, 0, "unix_without_dosdevices",
-                   ""},
+        OptionCase{"UnixRepeated", {"-u", "--unix", "-uu", "--"}, 0, "unix_without_dosdevices", ""},
         OptionCase{"UnknownOption", {"--bogus"}, 2, "", Mistake("unknown option '--bogus'")},
         OptionCase{"UnknownShortOption", {"-ux"}, 2, "", Mistake("unknown option '-ux'")},
-        OptionCase{"OptionWithValue", {"--unix=yes"}, 2, "",
-                   Mistake("unknown option '--unix=yes'")},
-        OptionCase{"MistakeBeforeHelp", {"--bogus", "--help"}, 2, "",
-                   Mistake("unknown option '--bogus'")},
-        OptionCase{"ControlCharacters", {"--a\nb\tc"}, 2, "",
-                   Mistake("unknown option '--a?b?c'")},
-        OptionCase{"Operand", {"-u", "two words"}, 2, "",
-                   Mistake("unexpected operand 'two words'")},
+        OptionCase{
+            "OptionWithValue", {"--unix=yes"}, 2, "", Mistake("unknown option '--unix=yes'")},
+        OptionCase{
+            "MistakeBeforeHelp", {"--bogus", "--help"}, 2, "", Mistake("unknown option '--bogus'")},
+        OptionCase{"ControlCharacters", {"--a\nb\tc"}, 2, "", Mistake("unknown option '--a?b?c'")},
+        OptionCase{
+            "Operand", {"-u", "two words"}, 2, "", Mistake("unexpected operand 'two words'")},
         OptionCase{"WindowsOption", {"/?"}, 2, "", Mistake("unexpected operand '/?'")},
         OptionCase{"DashAlone", {"-"}, 2, "", Mistake("unexpected operand '-'")},
-        OptionCase{"OptionAfterDashDash", {"--", "--help"}, 2, "",
+        OptionCase{"OptionAfterDashDash",
+                   {"--", "--help"},
+                   2,
+                   "",
                    Mistake("unexpected operand '--help'")}),
     [](const testing::TestParamInfo<OptionCase> &info) { return std::string(info.param.name); });
 
