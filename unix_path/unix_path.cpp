@@ -214,7 +214,8 @@ static long NextCharacter(const unsigned char **at)
 }
 
 // Wine compares names in UTF-16, without regard to case: letters of the
-// basic plane in any script, the rest exactly.
+// basic plane that pair one capital with one small letter (not the long s,
+// nor title-case letters), the rest exactly.
 static long UpperCase(long ch)
 {
     static locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
@@ -223,7 +224,10 @@ static long UpperCase(long ch)
         return ch - 'a' + 'A';
     if (ch < 0x80 || ch >= 0x10000 || !unicode)
         return ch;
-    return static_cast<long>(towupper_l(static_cast<wint_t>(ch), unicode));
+    wint_t upper = towupper_l(static_cast<wint_t>(ch), unicode);
+    if (towlower_l(upper, unicode) != static_cast<wint_t>(ch))
+        return ch;
+    return static_cast<long>(upper);
 }
 
 static bool SameNameWithoutCase(const char *a, const char *b)

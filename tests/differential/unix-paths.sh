@@ -15,7 +15,8 @@ copy_prefix "$WINEPREFIX"
 
 drives=$WINEPREFIX/dosdevices disk=$work/e
 rm -rf "$disk"
-mkdir -p "$disk/Sub Dir/Inner" "$disk/Ünïcode" "$disk/Abc" "$disk/ABC"
+mkdir -p "$disk/Sub Dir/Inner" "$disk/Ünïcode" "$disk/Abc" "$disk/ABC" "$disk/Дмитрий" \
+    "$disk/ſoft" "$disk/ǅemal" "$disk/trail "
 : >"$disk/file.txt"
 ln -s "$disk" "$drives/e:"
 ln -s "$drives/e:" "$drives/h:"
