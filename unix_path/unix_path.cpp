@@ -315,15 +315,13 @@ static MapResult MapRoot(const FullPath *full, const char *dosdevices, PathText 
 {
     char drive[] = "/x:";
 
-    AppendString(t, dosdevices);
-    if (full->drive == 0) {
-        AppendString(t, "/unc");
-        return IsFolder(t->text) && full->count > 0 ? Mapped : NotFound;
-    }
     drive[1] = full->drive;
-    AppendString(t, drive);
+    AppendString(t, dosdevices);
+    AppendString(t, full->drive ? drive : "/unc");
     if (t->overflow)
         return TooLong;
+    if (full->drive == 0)
+        return IsFolder(t->text) && full->count > 0 ? Mapped : NotFound;
     if (full->drive == 'z' && IsFileSystemRoot(t->text)) {
         t->used = 0;
         t->text[0] = '\0';
@@ -340,6 +338,7 @@ static MapResult MapFullPath(const char *path, std::size_t end, const char *dosd
     const char *name = full.names;
 
     t->used = 0;
+    t->overflow = false;
     t->text[0] = '\0';
     if (result == Mapped)
         result = MapRoot(&full, dosdevices, t);
