@@ -11,7 +11,9 @@
 #include "report/shell_folder_table.h"
 #include "unix_path/unix_path.h"
 
-// The row's line format with its Linux path in place of "%s".
+// The row's line format with its Linux path in place of "%s". The line may
+// be longer than ReportLineSize, a Windows console's limit: a Linux stream
+// takes it whole.
 static void WriteUnixFolderLine(const ShellFolderRow *row)
 {
     static char path[PATH_MAX];
