@@ -213,7 +213,7 @@ struct OptionCase {
     const char *name;
     std::vector<std::string> args;
     int exitStatus;
-    const char *report; // the expected report; "" for nothing, null for usage or version
+    std::string out; // an expected report's name, "usage", "version", or "" for nothing
     std::string err;
 };
 
@@ -248,28 +248,28 @@ TEST_P(OptionTest, StreamsAndExitStatus)
     ProcessResult run = RunProgram(SHELLFOLDERS_BINARY, c.args, prefix);
     EXPECT_EQ(run.exitStatus, c.exitStatus);
     EXPECT_EQ(run.err, c.err);
-    if (c.report && !*c.report) {
+    if (c.out.empty()) {
         EXPECT_EQ(run.out, "");
-    } else if (c.report) {
-        EXPECT_EQ(run.out, ExpectedUnixReport(c.report, prefix));
-    } else if (std::string(c.name).find("Version") != std::string::npos) {
+    } else if (c.out == "version") {
         EXPECT_TRUE(testing::internal::RE::FullMatch(
             run.out,
             testing::internal::RE("shellfolders [0-9]+\\.[0-9]+\\.[0-9]+[^ ]* \\([^()]+\\)\n")))
             << run.out;
-    } else {
+    } else if (c.out == "usage") {
         EXPECT_EQ(run.out.substr(0, sizeof UsageStart - 1), UsageStart);
         EXPECT_NE(run.out.find("--unix"), std::string::npos);
+    } else {
+        EXPECT_EQ(run.out, ExpectedUnixReport(c.out, prefix));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Program, OptionTest,
     testing::Values(
-        OptionCase{"Help", {"--help"}, 0, nullptr, ""},
-        OptionCase{"HelpBeforeMistakes", {"--help", "--bogus", "x"}, 0, nullptr, ""},
-        OptionCase{"Version", {"--version"}, 0, nullptr, ""},
-        OptionCase{"VersionAfterUnix", {"-u", "--version"}, 0, nullptr, ""},
+        OptionCase{"Help", {"--help"}, 0, "usage", ""},
+        OptionCase{"HelpBeforeMistakes", {"--help", "--bogus", "x"}, 0, "usage", ""},
+        OptionCase{"Version", {"--version"}, 0, "version", ""},
+        OptionCase{"VersionAfterUnix", {"-u", "--version"}, 0, "version", ""},
         OptionCase{"NoOptions", {}, 0, "fresh_prefix", ""},
         OptionCase{"DashDashAlone", {"--"}, 0, "fresh_prefix", ""},
         OptionCase{"Unix", {"--unix"}, 0, "unix_without_dosdevices", ""},
