@@ -7,31 +7,15 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Wine's own choice: WINEPREFIX, else ~/.wine with HOME or the password entry.
+#include "compat/wine_prefix/wine_prefix.h"
+
+// Wine's own choice of prefix.
 static bool HivePath(char *path, std::size_t size)
 {
-    const char *prefix = std::getenv("WINEPREFIX");
-    const char *home = std::getenv("HOME");
-    int n;
-
-    if (prefix && *prefix) {
-        n = std::snprintf(path, size, "%s/user.reg", prefix);
-    } else {
-        struct passwd entry;
-        struct passwd *found = nullptr;
-        char strings[4096]; // what entry points into, kept until the path is made
-        if ((!home || !*home) &&
-            getpwuid_r(getuid(), &entry, strings, sizeof strings, &found) == 0 && found)
-            home = found->pw_dir;
-        if (!home || !*home)
-            return false;
-        n = std::snprintf(path, size, "%s/.wine/user.reg", home);
-    }
-    return n > 0 && static_cast<std::size_t>(n) < size;
+    return WinePrefixFile("user.reg", path, size);
 }
 
 static bool BufferStartsWith(const HiveReader *r, const char *text)
