@@ -14,6 +14,9 @@ SHELLFOLDERS_WINE_DIR=${SHELLFOLDERS_WINE_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]
 export TMPDIR=$SHELLFOLDERS_WINE_DIR/tmp
 # Wine 10 complains on standard error when this is not set, and puts nothing in it.
 export XDG_RUNTIME_DIR=$SHELLFOLDERS_WINE_DIR/run
+# Where a user who may not write the system's font cache gets one from
+# Wine's fontconfig: kept with the prefixes, as the tests' home folder is not.
+export XDG_CACHE_HOME=$SHELLFOLDERS_WINE_DIR/cache
 mkdir -p "$TMPDIR"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 TEMPLATE_PREFIX=$SHELLFOLDERS_WINE_DIR/template-$WINEARCH
