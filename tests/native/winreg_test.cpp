@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "compat/winreg/hive_reader.h"
 #include "compat/winreg/winreg.h"
 #include "compat/winreg/winreg_testing.h"
 #include "test_support.h"
@@ -286,6 +287,118 @@ TEST(Open, HandlesAcrossTheGenerationWrap)
     for (int slot = 0; slot < slots; slot++)
         WinregSetSlotGeneration(slot, 0);
 }
+
+// The key search reads section lines fast, from the raw bytes, and must
+// still find every spelling of the name and every line wherever the hive's
+// buffer is refilled; and find nothing that only looks like a section line.
+struct KeyLineCase {
+    const char *name;
+    std::string hive;
+    LONG status; // of opening the key; once open, its Fonts is "found"
+};
+
+void PrintTo(const KeyLineCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const char FoundLines[] = "] 1\n\"Fonts\"=\"found\"\n";
+
+std::string WithSection(const std::string &sectionName)
+{
+    return std::string(HiveHeader) + "[Software\\\\Wine] 1\n\n[" + sectionName + FoundLines;
+}
+
+// The key's section line with its '[' at offset `at` of the file; when not
+// atLineStart, the same text goes on a line that a string value began.
+std::string SectionLineAt(long at, bool atLineStart = true)
+{
+    std::string head = std::string(HiveHeader) + "[Software\\\\Wine] 1\n\"Pad\"=\"";
+    std::string tail = atLineStart ? "\"\n" : "";
+    std::string pad(static_cast<std::size_t>(at) - head.size() - tail.size(), 'a');
+    std::string section = "[" + std::string(ShellFoldersSection) + FoundLines;
+    if (!atLineStart)
+        section.insert(section.find('\n'), "\"");
+    return head + pad + tail + section;
+}
+
+class KeyLineTest : public testing::TestWithParam<KeyLineCase>
+{
+};
+
+TEST_P(KeyLineTest, FindsTheKeyAndNothingElse)
+{
+    const KeyLineCase &c = GetParam();
+    UseHive(c.hive);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key), c.status);
+    if (c.status != ERROR_SUCCESS)
+        return;
+    char buffer[8] = "";
+    DWORD size = sizeof buffer;
+    EXPECT_EQ(
+        RegQueryValueExA(key, "Fonts", nullptr, nullptr, reinterpret_cast<BYTE *>(buffer), &size),
+        ERROR_SUCCESS);
+    EXPECT_STREQ(buffer, "found");
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+const long Refill = HiveBufferSize;
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, KeyLineTest,
+    testing::Values(
+        KeyLineCase{"AsWritten", WithSection(ShellFoldersSection), ERROR_SUCCESS},
+        KeyLineCase{"OtherCase",
+                    WithSection("SOFTWARE\\\\microsoft\\\\WINDOWS\\\\currentversion\\\\"
+                                "EXPLORER\\\\shell FOLDERS"),
+                    ERROR_SUCCESS},
+        KeyLineCase{"EscapedSpace",
+                    WithSection("Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\"
+                                "Explorer\\\\Shell\\x0020Folders"),
+                    ERROR_SUCCESS},
+        KeyLineCase{"EscapedLetter",
+                    WithSection("Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\"
+                                "Explorer\\\\Shel\\x6c Folders"),
+                    ERROR_SUCCESS},
+        KeyLineCase{"EscapedFirstLetterInOtherCase",
+                    WithSection("\\x73oftware\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\"
+                                "Explorer\\\\Shell Folders"),
+                    ERROR_SUCCESS},
+        KeyLineCase{"OctalEscapes",
+                    WithSection("Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\"
+                                "Explorer\\\\\\123hell\\040Folders"),
+                    ERROR_SUCCESS},
+        KeyLineCase{"EscapedOtherCharacter",
+                    WithSection("Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\"
+                                "Explorer\\\\Shell\\x0021Folders"),
+                    ERROR_FILE_NOT_FOUND},
+        KeyLineCase{"OneLetterOther",
+                    WithSection("Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\"
+                                "Explorer\\\\Shell Folderz"),
+                    ERROR_FILE_NOT_FOUND},
+        KeyLineCase{"LetterAfterTheEnd", WithSection(std::string(ShellFoldersSection) + "2"),
+                    ERROR_FILE_NOT_FOUND}),
+    [](const testing::TestParamInfo<KeyLineCase> &info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Refills, KeyLineTest,
+    testing::Values(
+        KeyLineCase{"FarBeforeFirst", SectionLineAt(Refill - 200), ERROR_SUCCESS},
+        KeyLineCase{"NameAcrossFirst", SectionLineAt(Refill - 30), ERROR_SUCCESS},
+        KeyLineCase{"BracketClosesAtFirst", SectionLineAt(Refill - 70), ERROR_SUCCESS},
+        KeyLineCase{"JustBeforeFirst", SectionLineAt(Refill - 1), ERROR_SUCCESS},
+        KeyLineCase{"AtFirst", SectionLineAt(Refill), ERROR_SUCCESS},
+        KeyLineCase{"JustAfterFirst", SectionLineAt(Refill + 1), ERROR_SUCCESS},
+        KeyLineCase{"NameAcrossSecond", SectionLineAt(2 * Refill - 9), ERROR_SUCCESS},
+        KeyLineCase{"JustBeforeSecond", SectionLineAt(2 * Refill - 1), ERROR_SUCCESS},
+        KeyLineCase{"AtSecond", SectionLineAt(2 * Refill), ERROR_SUCCESS},
+        KeyLineCase{"JustAfterSecond", SectionLineAt(2 * Refill + 1), ERROR_SUCCESS},
+        KeyLineCase{"MidLineJustBeforeFirst", SectionLineAt(Refill - 1, false),
+                    ERROR_FILE_NOT_FOUND},
+        KeyLineCase{"MidLineAtFirst", SectionLineAt(Refill, false), ERROR_FILE_NOT_FOUND},
+        KeyLineCase{"MidLineAtSecond", SectionLineAt(2 * Refill, false), ERROR_FILE_NOT_FOUND}),
+    [](const testing::TestParamInfo<KeyLineCase> &info) { return std::string(info.param.name); });
 
 TEST(Hive, KeyInTwoSectionsHasTheValuesOfBoth)
 {
