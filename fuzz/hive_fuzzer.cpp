@@ -8,6 +8,7 @@
 // and bytes agree with every other way of asking. An input that starts with
 // 'W' is the whole file, so the header check is fuzzed too; any other gets
 // the header in front, so that the parser behind it is reached.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -76,9 +77,10 @@ static std::string Joined(const std::string &subKey)
 
 static std::string FlippedCase(std::string text)
 {
-    for (char &c : text)
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
-            c = static_cast<char>(c ^ 0x20);
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        return letter ? static_cast<char>(c ^ 0x20) : c;
+    });
     return text;
 }
 
@@ -108,33 +110,38 @@ static std::vector<std::string> PathsOf(const std::vector<ModelSection> &section
     return paths;
 }
 
-// The key search against the model: whether the key is there, and each
-// section it has, up to the number that the reader keeps.
+// The key's sections that the reader keeps, as the model has them.
+static std::vector<ModelSection> KeptSectionsOf(const std::vector<ModelSection> &sections,
+                                                const std::string &path)
+{
+    std::vector<ModelSection> own = ModelSectionsOf(sections, path);
+    if (own.size() > KeySectionMax)
+        own.resize(KeySectionMax);
+    return own;
+}
+
+// The key search against the model: whether the key is there, and where
+// each of its sections starts.
 static void CheckKey(const std::vector<ModelSection> &sections, const std::string &path,
                      HiveKey *key)
 {
     FindKey(&Reader, path.c_str(), key);
     Check(key->exists == ModelKeyExists(sections, path), "key found or not as the model says",
           path);
-    int n = 0;
-    for (const ModelSection &s : sections) {
-        if (!ModelSameText(s.path, path) || n == KeySectionMax)
-            continue;
-        Check(n < key->sectionCount && key->sections[n] == static_cast<std::int64_t>(s.values),
-              "the key's sections where the model has them", path);
-        n++;
-    }
-    Check(key->sectionCount == n, "no section the model lacks", path);
+    std::vector<ModelSection> own = KeptSectionsOf(sections, path);
+    Check(key->sectionCount == static_cast<int>(own.size()), "as many sections as the model has",
+          path);
+    for (std::size_t i = 0; i < own.size(); i++)
+        Check(key->sections[i] == static_cast<std::int64_t>(own[i].values),
+              "each section where the model has it", path);
 }
 
 // Value names that the key's own lines give, and one in other case.
-static std::vector<std::string>
-NamesIn(const std::string &hive, const std::vector<ModelSection> &sections, const std::string &path)
+static std::vector<std::string> NamesIn(const std::string &hive,
+                                        const std::vector<ModelSection> &own)
 {
     std::vector<std::string> names;
-    for (const ModelSection &s : sections) {
-        if (!ModelSameText(s.path, path))
-            continue;
+    for (const ModelSection &s : own) {
         for (std::size_t at = s.values; at < s.end && names.size() < 8;) {
             std::string name;
             if (hive[at] == '@')
@@ -150,16 +157,12 @@ NamesIn(const std::string &hive, const std::vector<ModelSection> &sections, cons
     return names;
 }
 
-static bool InSectionOf(const std::vector<ModelSection> &sections, const std::string &path,
-                        std::int64_t offset)
+static bool InOneOf(const std::vector<ModelSection> &own, std::int64_t offset)
 {
-    int n = 0;
-    for (const ModelSection &s : sections)
-        if (ModelSameText(s.path, path) && n++ < KeySectionMax &&
-            offset >= static_cast<std::int64_t>(s.values) &&
-            offset < static_cast<std::int64_t>(s.end))
-            return true;
-    return false;
+    return std::any_of(own.begin(), own.end(), [offset](const ModelSection &s) {
+        return offset >= static_cast<std::int64_t>(s.values) &&
+               offset < static_cast<std::int64_t>(s.end);
+    });
 }
 
 // What the value's text says its data is, where the model can tell: a
@@ -211,14 +214,12 @@ static bool AllFill(const std::vector<BYTE> &bytes, std::size_t from)
 
 // One value through the calls, every way of asking, against what the
 // reader's own search and the model say.
-static void CheckValue(const std::string &hive, const std::vector<ModelSection> &sections,
-                       const std::string &path, const HiveKey *hiveKey, HKEY key,
-                       const std::string &name)
+static void CheckValue(const std::string &hive, const std::vector<ModelSection> &own,
+                       const HiveKey *hiveKey, HKEY key, const std::string &name)
 {
     HiveValue v;
     bool found = FindValue(&Reader, hiveKey, name.c_str(), &v);
-    Check(!found || InSectionOf(sections, path, v.data), "the value lies in the key's section",
-          name);
+    Check(!found || InOneOf(own, v.data), "the value lies in the key's section", name);
     DWORD type = 0, size = 0;
     LONG status = RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size);
     Check(status == (found ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND), "status as found", name);
@@ -268,8 +269,9 @@ static void CheckPath(const std::string &hive, const std::vector<ModelSection> &
           "the key opens when it is there", path);
     if (status != ERROR_SUCCESS)
         return;
-    for (const std::string &name : NamesIn(hive, sections, path))
-        CheckValue(hive, sections, path, &hiveKey, key, name);
+    std::vector<ModelSection> own = KeptSectionsOf(sections, path);
+    for (const std::string &name : NamesIn(hive, own))
+        CheckValue(hive, own, &hiveKey, key, name);
     RegCloseKey(key);
 }
 

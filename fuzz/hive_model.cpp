@@ -1,6 +1,8 @@
 #include "fuzz/hive_model.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 static const unsigned Replacement = 0xFFFD;
 
@@ -230,12 +232,19 @@ bool ModelSameText(const std::string &a, const std::string &b)
 
 bool ModelKeyExists(const std::vector<ModelSection> &sections, const std::string &path)
 {
-    if (path.empty())
-        return true;
-    for (const ModelSection &s : sections)
-        if (ModelSameText(s.path, path) ||
-            (s.path.size() > path.size() && s.path[path.size()] == '\\' &&
-             ModelSameText(s.path.substr(0, path.size()), path)))
-            return true;
-    return false;
+    return path.empty() ||
+           std::any_of(sections.begin(), sections.end(), [&path](const ModelSection &s) {
+               return ModelSameText(s.path, path) ||
+                      (s.path.size() > path.size() && s.path[path.size()] == '\\' &&
+                       ModelSameText(s.path.substr(0, path.size()), path));
+           });
+}
+
+std::vector<ModelSection> ModelSectionsOf(const std::vector<ModelSection> &sections,
+                                          const std::string &path)
+{
+    std::vector<ModelSection> own;
+    std::copy_if(sections.begin(), sections.end(), std::back_inserter(own),
+                 [&path](const ModelSection &s) { return ModelSameText(s.path, path); });
+    return own;
 }

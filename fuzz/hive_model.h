@@ -24,6 +24,10 @@ bool ModelSameText(const std::string &a, const std::string &b);
 // A key is there when a section names it or a key below it; the root always.
 bool ModelKeyExists(const std::vector<ModelSection> &sections, const std::string &path);
 
+// The sections of the key at path itself, in file order.
+std::vector<ModelSection> ModelSectionsOf(const std::vector<ModelSection> &sections,
+                                          const std::string &path);
+
 // The escaped text at hive[at] up to the unescaped byte close, decoded to
 // UTF-8; false when its line or the file ends first.
 bool ModelDecode(const std::string &hive, std::size_t at, char close, std::string *text);
