@@ -2,19 +2,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 static const unsigned Replacement = 0xFFFD;
 
 static int HexValue(int c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    static const char digits[] = "0123456789abcdef";
+    int lower = c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c;
+    const char *d = lower > 0 ? std::strchr(digits, lower) : nullptr;
+    return d ? static_cast<int>(d - digits) : -1;
 }
 
 static int OctalValue(int c)
@@ -41,31 +39,27 @@ static unsigned Digits(const std::string &s, std::size_t *i, int base, int max, 
     return value;
 }
 
+// The letters that stand for control characters after a '\', and those.
+static const char EscapeLetters[] = "abtnvfre";
+static const unsigned EscapeUnits[] = {7, 8, 9, 10, 11, 12, 13, 27};
+
 // The UTF-16 unit that the escape after a '\' stands for; *i is past the '\'.
 static unsigned Escape(const std::string &s, std::size_t *i)
 {
     int c = At(s, (*i)++);
     int count;
-    switch (c) {
-    case 'a': return 7;
-    case 'b': return 8;
-    case 't': return 9;
-    case 'n': return 10;
-    case 'v': return 11;
-    case 'f': return 12;
-    case 'r': return 13;
-    case 'e': return 27;
-    case 'x': {
+    const char *letter = c > 0 ? std::strchr(EscapeLetters, c) : nullptr;
+    if (letter)
+        return EscapeUnits[letter - EscapeLetters];
+    if (c == 'x') {
         unsigned value = Digits(s, i, 16, 4, &count);
         return count > 0 ? value : 'x';
     }
-    default:
-        if (OctalValue(c) >= 0) {
-            --*i;
-            return Digits(s, i, 8, 3, &count);
-        }
-        return static_cast<unsigned>(c);
+    if (OctalValue(c) >= 0) {
+        --*i;
+        return Digits(s, i, 8, 3, &count);
     }
+    return static_cast<unsigned>(c); // any other stands for itself
 }
 
 // One raw UTF-8 character at s[*i]: a sequence that is bad where it stops
