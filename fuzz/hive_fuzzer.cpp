@@ -136,7 +136,8 @@ static void CheckKey(const std::vector<ModelSection> &sections, const std::strin
               "each section where the model has it", path);
 }
 
-// Value names that the key's own lines give, and one in other case.
+// Value names that the key's own lines give (blanks before them or not),
+// and one in other case.
 static std::vector<std::string> NamesIn(const std::string &hive,
                                         const std::vector<ModelSection> &own)
 {
@@ -144,9 +145,10 @@ static std::vector<std::string> NamesIn(const std::string &hive,
     for (const ModelSection &s : own) {
         for (std::size_t at = s.values; at < s.end && names.size() < 8;) {
             std::string name;
-            if (hive[at] == '@')
+            std::size_t i = hive.find_first_not_of(" \t", at);
+            if (i < s.end && hive[i] == '@')
                 names.push_back("");
-            else if (hive[at] == '"' && ModelDecode(hive, at + 1, '"', &name))
+            else if (i < s.end && hive[i] == '"' && ModelDecode(hive, i + 1, '"', &name))
                 names.push_back(CString(name));
             std::size_t nl = hive.find('\n', at);
             at = nl == std::string::npos ? s.end : nl + 1;

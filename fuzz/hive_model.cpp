@@ -126,12 +126,18 @@ static std::string Utf8OfUnits(const std::vector<unsigned> &units)
     return out;
 }
 
+// What ends a line for the text on it.
+static bool EndsLine(int c)
+{
+    return c < 0 || c == '\n';
+}
+
 bool ModelDecode(const std::string &hive, std::size_t at, char close, std::string *text)
 {
     std::vector<unsigned> units;
     for (std::size_t i = at;;) {
         int c = At(hive, i);
-        if (c < 0 || c == '\n')
+        if (EndsLine(c))
             return false;
         if (c == static_cast<unsigned char>(close)) {
             *text = Utf8OfUnits(units);
@@ -139,7 +145,7 @@ bool ModelDecode(const std::string &hive, std::size_t at, char close, std::strin
         }
         if (c == '\\') {
             i++;
-            if (At(hive, i) < 0 || At(hive, i) == '\n')
+            if (EndsLine(At(hive, i)))
                 return false;
             units.push_back(Escape(hive, &i));
             continue;
