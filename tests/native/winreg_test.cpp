@@ -291,13 +291,13 @@ TEST(Open, HandlesAcrossTheGenerationWrap)
 // The key search reads section lines fast, from the raw bytes, and must
 // still find every spelling of the name and every line wherever the hive's
 // buffer is refilled; and find nothing that only looks like a section line.
-struct KeyLineCase {
+struct KeySearchCase {
     const char *name;
     std::string hive;
     LONG status; // of opening the key; once open, its Fonts is "found"
 };
 
-void PrintTo(const KeyLineCase &c, std::ostream *os)
+void PrintTo(const KeySearchCase &c, std::ostream *os)
 {
     *os << c.name;
 }
@@ -322,13 +322,13 @@ std::string SectionLineAt(long at, bool atLineStart = true)
     return head + pad + tail + section;
 }
 
-class KeyLineTest : public testing::TestWithParam<KeyLineCase>
+class KeySearchTest : public testing::TestWithParam<KeySearchCase>
 {
 };
 
-TEST_P(KeyLineTest, FindsTheKeyAndNothingElse)
+TEST_P(KeySearchTest, FindsTheKeyAndNothingElse)
 {
-    const KeyLineCase &c = GetParam();
+    const KeySearchCase &c = GetParam();
     UseHive(c.hive);
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key), c.status);
@@ -346,59 +346,59 @@ TEST_P(KeyLineTest, FindsTheKeyAndNothingElse)
 const long Refill = HiveBufferSize;
 
 INSTANTIATE_TEST_SUITE_P(
-    Spellings, KeyLineTest,
+    Spellings, KeySearchTest,
     testing::Values(
-        KeyLineCase{"AsWritten", WithSection(ShellFoldersSection), ERROR_SUCCESS},
-        KeyLineCase{"OtherCase",
-                    WithSection("SOFTWARE\\\\microsoft\\\\WINDOWS\\\\currentversion\\\\"
-                                "EXPLORER\\\\shell FOLDERS"),
-                    ERROR_SUCCESS},
-        KeyLineCase{"EscapedSpace",
-                    WithSection("Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\"
-                                "Explorer\\\\Shell\\x0020Folders"),
-                    ERROR_SUCCESS},
-        KeyLineCase{"EscapedLetter",
-                    WithSection("Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\"
-                                "Explorer\\\\Shel\\x6c Folders"),
-                    ERROR_SUCCESS},
-        KeyLineCase{"EscapedFirstLetterInOtherCase",
-                    WithSection("\\x73oftware\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\"
-                                "Explorer\\\\Shell Folders"),
-                    ERROR_SUCCESS},
-        KeyLineCase{"OctalEscapes",
-                    WithSection("Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\"
-                                "Explorer\\\\\\123hell\\040Folders"),
-                    ERROR_SUCCESS},
-        KeyLineCase{"EscapedOtherCharacter",
-                    WithSection("Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\"
-                                "Explorer\\\\Shell\\x0021Folders"),
-                    ERROR_FILE_NOT_FOUND},
-        KeyLineCase{"OneLetterOther",
-                    WithSection("Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\"
-                                "Explorer\\\\Shell Folderz"),
-                    ERROR_FILE_NOT_FOUND},
-        KeyLineCase{"LetterAfterTheEnd", WithSection(std::string(ShellFoldersSection) + "2"),
-                    ERROR_FILE_NOT_FOUND}),
-    [](const testing::TestParamInfo<KeyLineCase> &info) { return std::string(info.param.name); });
+        KeySearchCase{"AsWritten", WithSection(ShellFoldersSection), ERROR_SUCCESS},
+        KeySearchCase{"OtherCase",
+                      WithSection("SOFTWARE\\\\microsoft\\\\WINDOWS\\\\currentversion\\\\"
+                                  "EXPLORER\\\\shell FOLDERS"),
+                      ERROR_SUCCESS},
+        KeySearchCase{"EscapedSpace",
+                      WithSection("Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\"
+                                  "Explorer\\\\Shell\\x0020Folders"),
+                      ERROR_SUCCESS},
+        KeySearchCase{"EscapedLetter",
+                      WithSection("Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\"
+                                  "Explorer\\\\Shel\\x6c Folders"),
+                      ERROR_SUCCESS},
+        KeySearchCase{"EscapedFirstLetterInOtherCase",
+                      WithSection("\\x73oftware\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\"
+                                  "Explorer\\\\Shell Folders"),
+                      ERROR_SUCCESS},
+        KeySearchCase{"OctalEscapes",
+                      WithSection("Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\"
+                                  "Explorer\\\\\\123hell\\040Folders"),
+                      ERROR_SUCCESS},
+        KeySearchCase{"EscapedOtherCharacter",
+                      WithSection("Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\"
+                                  "Explorer\\\\Shell\\x0021Folders"),
+                      ERROR_FILE_NOT_FOUND},
+        KeySearchCase{"OneLetterOther",
+                      WithSection("Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\"
+                                  "Explorer\\\\Shell Folderz"),
+                      ERROR_FILE_NOT_FOUND},
+        KeySearchCase{"LetterAfterTheEnd", WithSection(std::string(ShellFoldersSection) + "2"),
+                      ERROR_FILE_NOT_FOUND}),
+    [](const testing::TestParamInfo<KeySearchCase> &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
-    Refills, KeyLineTest,
+    Refills, KeySearchTest,
     testing::Values(
-        KeyLineCase{"FarBeforeFirst", SectionLineAt(Refill - 200), ERROR_SUCCESS},
-        KeyLineCase{"NameAcrossFirst", SectionLineAt(Refill - 30), ERROR_SUCCESS},
-        KeyLineCase{"BracketClosesAtFirst", SectionLineAt(Refill - 70), ERROR_SUCCESS},
-        KeyLineCase{"JustBeforeFirst", SectionLineAt(Refill - 1), ERROR_SUCCESS},
-        KeyLineCase{"AtFirst", SectionLineAt(Refill), ERROR_SUCCESS},
-        KeyLineCase{"JustAfterFirst", SectionLineAt(Refill + 1), ERROR_SUCCESS},
-        KeyLineCase{"NameAcrossSecond", SectionLineAt(2 * Refill - 9), ERROR_SUCCESS},
-        KeyLineCase{"JustBeforeSecond", SectionLineAt(2 * Refill - 1), ERROR_SUCCESS},
-        KeyLineCase{"AtSecond", SectionLineAt(2 * Refill), ERROR_SUCCESS},
-        KeyLineCase{"JustAfterSecond", SectionLineAt(2 * Refill + 1), ERROR_SUCCESS},
-        KeyLineCase{"MidLineJustBeforeFirst", SectionLineAt(Refill - 1, false),
-                    ERROR_FILE_NOT_FOUND},
-        KeyLineCase{"MidLineAtFirst", SectionLineAt(Refill, false), ERROR_FILE_NOT_FOUND},
-        KeyLineCase{"MidLineAtSecond", SectionLineAt(2 * Refill, false), ERROR_FILE_NOT_FOUND}),
-    [](const testing::TestParamInfo<KeyLineCase> &info) { return std::string(info.param.name); });
+        KeySearchCase{"FarBeforeFirst", SectionLineAt(Refill - 200), ERROR_SUCCESS},
+        KeySearchCase{"NameAcrossFirst", SectionLineAt(Refill - 30), ERROR_SUCCESS},
+        KeySearchCase{"BracketClosesAtFirst", SectionLineAt(Refill - 70), ERROR_SUCCESS},
+        KeySearchCase{"JustBeforeFirst", SectionLineAt(Refill - 1), ERROR_SUCCESS},
+        KeySearchCase{"AtFirst", SectionLineAt(Refill), ERROR_SUCCESS},
+        KeySearchCase{"JustAfterFirst", SectionLineAt(Refill + 1), ERROR_SUCCESS},
+        KeySearchCase{"NameAcrossSecond", SectionLineAt(2 * Refill - 9), ERROR_SUCCESS},
+        KeySearchCase{"JustBeforeSecond", SectionLineAt(2 * Refill - 1), ERROR_SUCCESS},
+        KeySearchCase{"AtSecond", SectionLineAt(2 * Refill), ERROR_SUCCESS},
+        KeySearchCase{"JustAfterSecond", SectionLineAt(2 * Refill + 1), ERROR_SUCCESS},
+        KeySearchCase{"MidLineJustBeforeFirst", SectionLineAt(Refill - 1, false),
+                      ERROR_FILE_NOT_FOUND},
+        KeySearchCase{"MidLineAtFirst", SectionLineAt(Refill, false), ERROR_FILE_NOT_FOUND},
+        KeySearchCase{"MidLineAtSecond", SectionLineAt(2 * Refill, false), ERROR_FILE_NOT_FOUND}),
+    [](const testing::TestParamInfo<KeySearchCase> &info) { return std::string(info.param.name); });
 
 TEST(Hive, KeyInTwoSectionsHasTheValuesOfBoth)
 {
