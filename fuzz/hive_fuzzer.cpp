@@ -159,11 +159,13 @@ static std::vector<std::string> NamesIn(const std::string &hive,
     return names;
 }
 
+// Whether a value's data starts in one of the sections: after the start of
+// a line of it, and before the next section line (or at the end of the file).
 static bool InOneOf(const std::vector<ModelSection> &own, std::int64_t offset)
 {
     return std::any_of(own.begin(), own.end(), [offset](const ModelSection &s) {
-        return offset >= static_cast<std::int64_t>(s.values) &&
-               offset < static_cast<std::int64_t>(s.end);
+        return offset > static_cast<std::int64_t>(s.values) &&
+               offset <= static_cast<std::int64_t>(s.end);
     });
 }
 
