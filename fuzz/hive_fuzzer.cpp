@@ -63,18 +63,6 @@ static void Check(bool ok, const char *what, const std::string &name)
     std::abort();
 }
 
-// What the calls make of a sub-key: one '\' between components, none at the end.
-static std::string Joined(const std::string &subKey)
-{
-    std::string path;
-    for (char c : subKey)
-        if (c != '\\' || (!path.empty() && path.back() != '\\'))
-            path += c;
-    if (!path.empty() && path.back() == '\\')
-        path.pop_back();
-    return path;
-}
-
 static std::string FlippedCase(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](char c) {
@@ -265,7 +253,7 @@ static void CheckPath(const std::string &hive, const std::vector<ModelSection> &
 {
     HiveKey hiveKey;
     CheckKey(sections, path, &hiveKey);
-    if (path != Joined(path) || path.size() > 4000)
+    if (path != ModelJoined(path) || path.size() > 4000)
         return; // the calls would look for another path, or none
     HKEY key;
     LONG status = RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key);

@@ -185,6 +185,17 @@ static bool SectionLine(const std::string &hive, std::size_t at, bool *named, st
     return true;
 }
 
+std::string ModelJoined(const std::string &path)
+{
+    std::string joined;
+    for (char c : path)
+        if (c != '\\' || (!joined.empty() && joined.back() != '\\'))
+            joined += c;
+    if (!joined.empty() && joined.back() == '\\')
+        joined.pop_back();
+    return joined;
+}
+
 static bool HasHeader(const std::string &hive)
 {
     return hive.compare(0, 24, "WINE REGISTRY Version 2\n") == 0 ||

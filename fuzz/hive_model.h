@@ -28,6 +28,10 @@ bool ModelKeyExists(const std::vector<ModelSection> &sections, const std::string
 std::vector<ModelSection> ModelSectionsOf(const std::vector<ModelSection> &sections,
                                           const std::string &path);
 
+// A path with one '\' between components and none at either end, as the
+// calls make of a sub-key.
+std::string ModelJoined(const std::string &path);
+
 // The escaped text at hive[at] up to the unescaped byte close, decoded to
 // UTF-8; false when its line or the file ends first.
 bool ModelDecode(const std::string &hive, std::size_t at, char close, std::string *text);
