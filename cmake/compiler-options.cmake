@@ -10,3 +10,9 @@ else()
     add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-Wall;-Wextra;-Wpedantic;-Werror>")
     target_compile_options(program_options INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
 endif()
+
+# Paths in the objects (debug information, and so the build id) are relative
+# to the checkout, so builds in two folders give the same bytes.
+if(NOT MSVC)
+    add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+endif()

@@ -1,12 +1,14 @@
 # Run by cpack on the staged files of the Debian package, before packing:
-# Debian's policy wants manual pages gzipped (-9, with no name or time in
-# them) and the licence as /usr/share/doc/<package>/copyright.
+# Debian's policy wants the manual page and the changelog gzipped (-9, with
+# no name or time in them) and the licence as
+# /usr/share/doc/<package>/copyright; the build's description goes beside.
 set(root "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
-file(GLOB pages "${root}/share/man/man1/*.1")
-foreach(page IN LISTS pages)
-    execute_process(COMMAND gzip -9nf "${page}" COMMAND_ERROR_IS_FATAL ANY)
-endforeach()
 set(doc "${root}/share/doc/${CPACK_PACKAGE_NAME}")
 file(MAKE_DIRECTORY "${doc}")
-file(COPY_FILE "${CMAKE_CURRENT_LIST_DIR}/../LICENSE" "${doc}/copyright")
-file(CHMOD "${doc}/copyright" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+file(COPY_FILE "${CPACK_SHELLFOLDERS_SOURCE_DIR}/LICENSE" "${doc}/copyright")
+file(COPY_FILE "${CPACK_SHELLFOLDERS_SOURCE_DIR}/CHANGELOG.md" "${doc}/changelog")
+file(COPY_FILE "${CPACK_SHELLFOLDERS_BUILDINFO}" "${doc}/BUILDINFO.txt")
+file(GLOB pages "${root}/share/man/man1/*.1")
+foreach(file IN LISTS pages ITEMS "${doc}/changelog")
+    execute_process(COMMAND "${CPACK_SHELLFOLDERS_GZIP}" -9nf "${file}" COMMAND_ERROR_IS_FATAL ANY)
+endforeach()

@@ -27,6 +27,12 @@ else()
 endif()
 
 # What Debian's policy asks beyond the install rules: a gzipped manual page
-# and the licence as the package's copyright file.
-set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/packaging-deb-policy.cmake")
+# and changelog, and the licence as the package's copyright file; then the
+# same bytes from every build of one commit.
+set(CPACK_PRE_BUILD_SCRIPTS ${SHELLFOLDERS_RELEASE_CHECK}
+    "${CMAKE_CURRENT_LIST_DIR}/packaging-deb-policy.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/reproducible-deb.cmake")
+set(CPACK_SHELLFOLDERS_BUILDINFO "${SHELLFOLDERS_BUILDINFO}")
+set(CPACK_SHELLFOLDERS_GZIP "${SHELLFOLDERS_GZIP}")
+set(CPACK_SHELLFOLDERS_DPKG_DEB "${SHELLFOLDERS_DPKG_DEB}")
 include(CPack)

@@ -1,8 +1,8 @@
-# The release a Windows user takes: a zip of the exe, the README and the
-# licence, with its SHA-256 beside it. Built twice from the same source, it
-# is the same bytes, so anyone can check ours by rebuilding it.
-include(${CMAKE_CURRENT_LIST_DIR}/source-date-epoch.cmake)
-install(FILES README.md LICENSE CHANGELOG.md DESTINATION .)
+# The release a Windows user takes: a zip of the exe, the README, the
+# licence, the changelog and the build's description, with its SHA-256
+# beside it. Built twice from the same commit, it is the same bytes, so
+# anyone can check ours by rebuilding it.
+install(FILES README.md LICENSE CHANGELOG.md ${SHELLFOLDERS_BUILDINFO} DESTINATION .)
 
 if(MINGW)
     # ld stamps the PE header (and so its checksum) with SOURCE_DATE_EPOCH in
@@ -17,13 +17,12 @@ endif()
 
 # CPack's own zip takes each entry's times and owner from the staged files,
 # so a script after it packs the same files again with those fixed.
-find_program(SHELLFOLDERS_ZIP zip) # needed by cpack only
 set(CPACK_GENERATOR ZIP)
 set(SHELLFOLDERS_PACKAGE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-win32")
 set(CPACK_PACKAGE_FILE_NAME "${SHELLFOLDERS_PACKAGE_NAME}")
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/release")
+set(CPACK_PRE_BUILD_SCRIPTS ${SHELLFOLDERS_RELEASE_CHECK})
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/reproducible-zip.cmake)
 set(CPACK_SHELLFOLDERS_ZIP ${SHELLFOLDERS_ZIP})
-set(CPACK_SHELLFOLDERS_SOURCE_DATE_EPOCH ${SHELLFOLDERS_SOURCE_DATE_EPOCH})
 include(CPack)

@@ -6,8 +6,12 @@
 // Once, before the first write.
 void StartReportOutput();
 
-// Writes text, a narrow string whose line feeds end its lines. Nothing is
-// reported: the report has nowhere else to go.
+// The longest line, its line feed included, that reaches a console whole.
+enum { ReportLineSize = 511 };
+
+// Writes text, a narrow string of any length whose line feeds end its
+// lines, none longer than ReportLineSize bytes. Nothing is reported: the
+// report has nowhere else to go.
 void WriteReportText(const char *text);
 
 #endif

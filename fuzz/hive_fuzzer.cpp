@@ -170,6 +170,8 @@ static bool ModelData(const std::string &hive, const HiveValue &v, std::vector<B
         data->push_back(0);
         return true;
     }
+    if (v.form == NoDataForm)
+        return true; // REG_NONE and empty
     if (v.form == DwordForm) {
         std::uint32_t number;
         if (!ModelDword(hive, at, &number))

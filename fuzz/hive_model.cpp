@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -62,8 +63,10 @@ static unsigned Escape(const std::string &s, std::size_t *i)
     return static_cast<unsigned>(c); // any other stands for itself
 }
 
+static const unsigned Dropped = 0xFFFFFFFF;
+
 // One raw UTF-8 character at s[*i]: a sequence that is bad where it stops
-// being good is one U+FFFD for the bytes read so far.
+// being good is dropped, with the bytes read so far; a surrogate stays.
 static unsigned RawCharacter(const std::string &s, std::size_t *i)
 {
     unsigned lead = static_cast<unsigned char>(s[(*i)++]);
@@ -78,15 +81,15 @@ static unsigned RawCharacter(const std::string &s, std::size_t *i)
     else if (lead >= 0xF0 && lead <= 0xF4)
         more = 3, cp = lead & 0x07, least = 0x10000;
     else
-        return Replacement;
+        return Dropped;
     for (; more > 0; more--, ++*i) {
         int c = At(s, *i);
         if (c < 0x80 || c > 0xBF)
-            return Replacement;
+            return Dropped;
         cp = cp << 6 | static_cast<unsigned>(c & 0x3F);
     }
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return Replacement;
+    if (cp < least || cp > 0x10FFFF)
+        return Dropped;
     return cp;
 }
 
@@ -129,7 +132,7 @@ static std::string Utf8OfUnits(const std::vector<unsigned> &units)
 // What ends a line for the text on it.
 static bool EndsLine(int c)
 {
-    return c < 0 || c == '\n';
+    return c <= 0 || c == '\n';
 }
 
 bool ModelDecode(const std::string &hive, std::size_t at, char close, std::string *text)
@@ -151,6 +154,8 @@ bool ModelDecode(const std::string &hive, std::size_t at, char close, std::strin
             continue;
         }
         unsigned cp = RawCharacter(hive, &i);
+        if (cp == Dropped)
+            continue;
         if (cp >= 0x10000) {
             units.push_back(0xD800 + ((cp - 0x10000) >> 10));
             units.push_back(0xDC00 + ((cp - 0x10000) & 0x3FF));
@@ -162,26 +167,31 @@ bool ModelDecode(const std::string &hive, std::size_t at, char close, std::strin
 
 bool ModelIsUtf8(const std::string &text)
 {
-    std::string again; // bad bytes come back as U+FFFD, and differ
-    for (std::size_t i = 0; i < text.size();)
-        AppendUtf8(&again, RawCharacter(text, &i));
-    return again == text;
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned cp = RawCharacter(text, &i);
+        if (cp == Dropped || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+    }
+    return true;
 }
 
 bool ModelDword(const std::string &hive, std::size_t at, std::uint32_t *number)
 {
-    int count;
-    *number = Digits(hive, &at, 16, 8, &count);
-    return count > 0;
+    std::string line = hive.substr(at, hive.find('\n', at) - at);
+    *number = static_cast<std::uint32_t>(std::strtoul(line.c_str(), nullptr, 16));
+    return true;
 }
 
 // What makes a line a section line, in one place: whether the line starting
 // at hive[at] ends the section before it, and whether it names a key (path).
 static bool SectionLine(const std::string &hive, std::size_t at, bool *named, std::string *path)
 {
+    while (At(hive, at) > 0 && std::strchr(" \t\v\f\r", At(hive, at)))
+        at++;
     if (At(hive, at) != '[')
         return false;
     *named = ModelDecode(hive, at + 1, ']', path);
+    *path = ModelJoined(*path);
     return true;
 }
 

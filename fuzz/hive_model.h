@@ -39,8 +39,8 @@ bool ModelDecode(const std::string &hive, std::size_t at, char close, std::strin
 // Whether text is well-formed UTF-8.
 bool ModelIsUtf8(const std::string &text);
 
-// The number that up to eight hex digits at hive[at] write; false when no
-// digit is there.
+// The number that the text at hive[at] writes, read in base 16 to its line's
+// end as Wine reads it (its low 32 bits); never false.
 bool ModelDword(const std::string &hive, std::size_t at, std::uint32_t *number);
 
 #endif

@@ -8,6 +8,7 @@
 
 // Room for the longest line format and a whole path field.
 enum { FolderLineSize = 64 + FolderPathSize };
+static_assert(FolderLineSize - 1 <= ReportLineSize, "a folder line must reach a console whole");
 
 static const char Introduction[] =
     "-= What is this ? =-\n"

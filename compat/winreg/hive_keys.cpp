@@ -9,7 +9,7 @@ static void ReadSection(HiveReader *r, const char *path, HiveKey *key)
 {
     DataSink name;
 
-    SinkForCompare(&name, path);
+    SinkForComparePath(&name, path);
     bool closed = DecodeEscaped(r, ']', &name);
     SinkEnd(&name);
     if (closed && SinkMatchedBelow(&name))
@@ -93,9 +93,13 @@ void FindKey(HiveReader *r, const char *path, HiveKey *key)
         }
         std::size_t at =
             static_cast<std::size_t>(static_cast<const unsigned char *>(hit) - r->buffer);
-        int previous = at > 0 ? r->buffer[at - 1] : r->before;
+        // A key line may have blanks before its '['.
+        std::size_t i = at;
+        while (i > 0 && IsBlank(r->buffer[i - 1]))
+            i--;
+        bool lineStart = i > 0 ? r->buffer[i - 1] == '\n' : r->lineBegun;
         r->pos = at + 1;
-        if (previous == '\n' && !DiffersAtOnce(r, &needle))
+        if (lineStart && !DiffersAtOnce(r, &needle))
             ReadSection(r, path, key);
     }
 }

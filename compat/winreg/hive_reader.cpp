@@ -7,31 +7,15 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Wine's own choice: WINEPREFIX, else ~/.wine with HOME or the password entry.
+#include "compat/wine_prefix/wine_prefix.h"
+
+// Wine's own choice of prefix.
 static bool HivePath(char *path, std::size_t size)
 {
-    const char *prefix = std::getenv("WINEPREFIX");
-    const char *home = std::getenv("HOME");
-    int n;
-
-    if (prefix && *prefix) {
-        n = std::snprintf(path, size, "%s/user.reg", prefix);
-    } else {
-        struct passwd entry;
-        struct passwd *found = nullptr;
-        char strings[4096]; // what entry points into, kept until the path is made
-        if ((!home || !*home) &&
-            getpwuid_r(getuid(), &entry, strings, sizeof strings, &found) == 0 && found)
-            home = found->pw_dir;
-        if (!home || !*home)
-            return false;
-        n = std::snprintf(path, size, "%s/.wine/user.reg", home);
-    }
-    return n > 0 && static_cast<std::size_t>(n) < size;
+    return WinePrefixFile("user.reg", path, size);
 }
 
 static bool BufferStartsWith(const HiveReader *r, const char *text)
@@ -55,7 +39,7 @@ void HiveOpen(HiveReader *r)
     r->fd = -1;
     r->bufferOffset = 0;
     r->pos = r->end = 0;
-    r->before = '\n';
+    r->lineBegun = true;
     if (!HivePath(path, sizeof path))
         return;
     // Opening a named pipe would wait for a writer, and a device may wait as
@@ -81,8 +65,11 @@ bool HiveFill(HiveReader *r)
 
     if (r->fd < 0)
         return false;
-    if (r->end > 0)
-        r->before = r->buffer[r->end - 1];
+    std::size_t tail = r->end;
+    while (tail > 0 && IsBlank(r->buffer[tail - 1]))
+        tail--;
+    if (tail > 0)
+        r->lineBegun = r->buffer[tail - 1] == '\n'; // else all blanks: as it was
     r->bufferOffset += static_cast<std::int64_t>(r->end);
     r->pos = r->end = 0;
     do
@@ -107,7 +94,7 @@ void HiveSeek(HiveReader *r, std::int64_t offset)
     }
     r->bufferOffset = offset;
     r->pos = r->end = 0;
-    r->before = '\n'; // we only seek to the start of a line
+    r->lineBegun = true; // the key search, which alone asks, seeks only to line starts
 }
 
 void HiveSkipLine(HiveReader *r)

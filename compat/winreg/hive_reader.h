@@ -17,7 +17,7 @@ struct HiveReader {
     std::int64_t bufferOffset; // where buffer[0] lies in the file
     std::size_t pos;
     std::size_t end;
-    int before; // the byte before buffer[0]; '\n' at the start
+    bool lineBegun; // nothing but blanks lies between the last line end and buffer[0]
     unsigned char buffer[HiveBufferSize];
 };
 
@@ -50,6 +50,20 @@ inline int HivePeek(HiveReader *r)
     if (r->pos == r->end && !HiveFill(r))
         return -1;
     return r->buffer[r->pos];
+}
+
+// What Wine passes over before a key or a value, around '=' and between hex
+// bytes: C's white space short of the line feed.
+inline bool IsBlank(int c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The end of a line's text: its line feed, the end of the file, or a zero
+// byte, after which Wine reads nothing more of the line.
+inline bool IsLineEnd(int c)
+{
+    return c <= 0 || c == '\n';
 }
 
 // Moves past the end of the current line.

@@ -13,6 +13,8 @@ static void SinkReset(DataSink *s)
     s->expectLength = 0;
     s->differs = false;
     s->continuesPath = false;
+    s->isPath = false;
+    s->afterSeparator = false;
     s->pendingHigh = 0;
     s->pendingByte = -1;
 }
@@ -36,8 +38,20 @@ void SinkForCompare(DataSink *s, const char *expect)
     s->expectLength = std::strlen(expect);
 }
 
+void SinkForComparePath(DataSink *s, const char *expect)
+{
+    SinkForCompare(s, expect);
+    s->isPath = true;
+    s->afterSeparator = true;
+}
+
 void SinkByte(DataSink *s, unsigned char b)
 {
+    if (s->isPath) {
+        if (b == '\\' && s->afterSeparator)
+            return; // an empty component
+        s->afterSeparator = b == '\\';
+    }
     if (s->expect) {
         if (s->length < s->expectLength)
             s->differs |= FoldCase(b) != FoldCase(static_cast<unsigned char>(s->expect[s->length]));
@@ -107,14 +121,27 @@ void SinkEnd(DataSink *s)
     }
 }
 
+// A path's one separator after the expected text, with nothing after it.
+static bool EndsInSeparator(const DataSink *s)
+{
+    return s->isPath && s->continuesPath && s->length == s->expectLength + 1;
+}
+
 bool SinkMatched(const DataSink *s)
 {
-    return !s->differs && s->length == s->expectLength;
+    return !s->differs && (s->length == s->expectLength || EndsInSeparator(s));
 }
 
 bool SinkMatchedBelow(const DataSink *s)
 {
-    return !s->differs && s->length > s->expectLength && s->continuesPath;
+    return !s->differs && s->length > s->expectLength && s->continuesPath && !EndsInSeparator(s);
+}
+
+// Settled once the text differs or has gone past the expected text's end,
+// other than into a path below it.
+bool SinkSettled(const DataSink *s)
+{
+    return s->expect && (s->differs || (s->length > s->expectLength && !s->continuesPath));
 }
 
 int HexDigitValue(int c)
@@ -166,8 +193,10 @@ static unsigned DecodeEscape(HiveReader *r, int c)
     }
 }
 
-// A raw UTF-8 sequence whose first byte is lead; a bad one is one U+FFFD.
-static unsigned DecodeUtf8(HiveReader *r, int lead)
+// A raw UTF-8 sequence whose first byte is lead, or -1 for a bad one, which
+// Wine drops: its bytes up to the first that cannot continue it. A surrogate
+// written so stays a UTF-16 unit, as for Wine.
+static int DecodeUtf8(HiveReader *r, int lead)
 {
     int more;
     unsigned cp, min;
@@ -179,18 +208,18 @@ static unsigned DecodeUtf8(HiveReader *r, int lead)
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         more = 3, cp = static_cast<unsigned>(lead & 0x07), min = 0x10000;
     } else {
-        return Replacement;
+        return -1;
     }
     while (more-- > 0) {
         int c = HivePeek(r);
         if (c < 0x80 || c > 0xBF)
-            return Replacement;
+            return -1;
         HiveNext(r);
         cp = cp << 6 | static_cast<unsigned>(c & 0x3F);
     }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return Replacement;
-    return cp;
+    if (cp < min || cp > 0x10FFFF)
+        return -1;
+    return static_cast<int>(cp);
 }
 
 static void SinkCodePointAsUnits(DataSink *s, unsigned cp)
@@ -203,30 +232,27 @@ static void SinkCodePointAsUnits(DataSink *s, unsigned cp)
     }
 }
 
-// A comparison is settled once the text differs or has gone past the
-// expected text's end and the byte after it.
-static bool Settled(const DataSink *s)
-{
-    return s->expect && (s->differs || s->length > s->expectLength);
-}
-
 bool DecodeEscaped(HiveReader *r, int close, DataSink *s)
 {
     for (;;) {
-        if (Settled(s) && !SinkMatchedBelow(s))
+        if (SinkSettled(s))
             return false;
-        int c = HiveNext(r);
-        if (c < 0 || c == '\n')
+        int c = HivePeek(r);
+        if (IsLineEnd(c))
             return false;
+        HiveNext(r);
         if (c == close)
             return true;
         if (c == '\\') {
-            c = HiveNext(r);
-            if (c < 0 || c == '\n')
+            c = HivePeek(r);
+            if (IsLineEnd(c))
                 return false;
+            HiveNext(r);
             SinkUnit(s, DecodeEscape(r, c));
         } else if (c >= 0x80) {
-            SinkCodePointAsUnits(s, DecodeUtf8(r, c));
+            int cp = DecodeUtf8(r, c);
+            if (cp >= 0)
+                SinkCodePointAsUnits(s, static_cast<unsigned>(cp));
         } else {
             SinkUnit(s, static_cast<unsigned>(c));
         }

@@ -18,6 +18,8 @@ struct DataSink {
     std::size_t expectLength;
     bool differs;
     bool continuesPath;   // in compare mode: the byte after the expected text was '\'
+    bool isPath;          // compares a key path, whose empty components do not count
+    bool afterSeparator;  // in a path: at its start, or just after a '\'
     unsigned pendingHigh; // a high surrogate waiting for its pair
     int pendingByte;      // half of a UTF-16 unit given byte by byte, or -1
 };
@@ -25,15 +27,20 @@ struct DataSink {
 void SinkForCount(DataSink *s);
 void SinkForStore(DataSink *s, unsigned char *out, std::size_t capacity);
 void SinkForCompare(DataSink *s, const char *expect);
+// As Wine reads a key's name: separators at the start, doubled or at the end
+// stand for none.
+void SinkForComparePath(DataSink *s, const char *expect);
 
 void SinkByte(DataSink *s, unsigned char b);      // a byte as it is
 void SinkUnit(DataSink *s, unsigned unit);        // a UTF-16 unit, given out as UTF-8
 void SinkUtf16Byte(DataSink *s, unsigned char b); // half a UTF-16 unit, low byte first
 void SinkEnd(DataSink *s);                        // flushes a dangling half unit or surrogate
 
-// In compare mode: the text was exactly the expected one; it went on below it.
+// In compare mode: the text was exactly the expected one; it went on below
+// it; it can no longer match either way.
 bool SinkMatched(const DataSink *s);
 bool SinkMatchedBelow(const DataSink *s);
+bool SinkSettled(const DataSink *s);
 
 // A hex digit's value, or -1; ASCII letters folded to upper case.
 int HexDigitValue(int c);
@@ -46,8 +53,9 @@ inline unsigned char FoldCase(unsigned char c)
 int ReadDigits(HiveReader *r, int base, int maxDigits, std::uint32_t *value);
 
 // Decodes escaped text from the reader up to the unescaped byte `close`,
-// which it consumes. False when the line or the file ends first, and in
-// compare mode as soon as the text cannot match (the rest left unread).
+// which it consumes. False when the line ends first (a zero byte ends it too,
+// as for Wine), the line end left unread; and in compare mode as soon as the
+// text cannot match (the rest left unread).
 bool DecodeEscaped(HiveReader *r, int close, DataSink *s);
 
 #endif

@@ -7,7 +7,9 @@
 #include "compat/winreg/hive_keys.h"
 #include "compat/winreg/hive_text.h"
 
-enum HiveDataForm { QuotedForm, DwordForm, HexForm };
+// NoDataForm: a line that names the value but whose data Wine cannot read;
+// it leaves the value there, of type REG_NONE and empty.
+enum HiveDataForm { QuotedForm, DwordForm, HexForm, NoDataForm };
 
 struct HiveValue {
     std::uint32_t type;
@@ -17,8 +19,8 @@ struct HiveValue {
 };
 
 // The value named name ("" for the default value). Where the name stands more
-// than once, the last readable line holds, as when Wine loads the file; a
-// line whose data cannot be read is passed over.
+// than once, the last line holds, as when Wine loads the file, even one whose
+// data cannot be read.
 bool FindValue(HiveReader *r, const HiveKey *key, const char *name, HiveValue *value);
 
 // Gives the value's data out into sink: strings as narrow text, all else as is.

@@ -8,17 +8,21 @@ arch=$(dpkg --print-architecture)
 deb=$work/shellfolders_${version}_$arch.deb
 rm -rf "$work"
 mkdir -p "$work"
-cpack --config "$config" -B "$work" >/dev/null
+# CPack's .deb cannot read a path with letters beyond ASCII in the C locale.
+LC_ALL=C.UTF-8 cpack --config "$config" -B "$work" >/dev/null
 fail() { echo "$deb: $*"; exit 1; }
 
 # mode owner path, for every entry
 listing=$(dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }')
-expected="drwxr-xr-x root/root ./usr/
+expected="drwxr-xr-x root/root ./
+drwxr-xr-x root/root ./usr/
 drwxr-xr-x root/root ./usr/bin/
 -rwxr-xr-x root/root ./usr/bin/shellfolders
 drwxr-xr-x root/root ./usr/share/
 drwxr-xr-x root/root ./usr/share/doc/
 drwxr-xr-x root/root ./usr/share/doc/shellfolders/
+-rw-r--r-- root/root ./usr/share/doc/shellfolders/BUILDINFO.txt
+-rw-r--r-- root/root ./usr/share/doc/shellfolders/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/shellfolders/copyright
 drwxr-xr-x root/root ./usr/share/man/
 drwxr-xr-x root/root ./usr/share/man/man1/
@@ -39,11 +43,14 @@ dep='[a-z0-9][a-z0-9.+-]+ \(>= [0-9][0-9a-z.+~-]*\)'
     fail "Description: $(field Description | head -1)"
 [ "$(field Description | wc -l)" -gt 1 ] || fail "no long description"
 
-# Unpacked, not installed: the page is gzip -9n, and the program runs.
+# Unpacked, not installed: the page and the changelog are gzip -9n, and the
+# program runs.
 dpkg-deb -x "$deb" "$work/root"
-gzip -t "$work/root/usr/share/man/man1/shellfolders.1.gz"
-[ "$(gzip -lv "$work/root/usr/share/man/man1/shellfolders.1.gz" | awk 'NR == 2 { print $1 }')" = defla ] ||
-    fail "man page not deflated"
+for gz in man/man1/shellfolders.1.gz doc/shellfolders/changelog.gz; do
+    gzip -t "$work/root/usr/share/$gz"
+    [ "$(gzip -lv "$work/root/usr/share/$gz" | awk 'NR == 2 { print $1 }')" = defla ] ||
+        fail "$gz not deflated"
+done
 mkdir "$work/empty"
 WINEPREFIX=$work/empty "$work/root/usr/bin/shellfolders" | grep -q '^Start-Menu autostart: 	$' ||
     fail "the program does not run"

@@ -7,6 +7,6 @@ warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "
 [ -z "$warnings" ] || { echo "man warns on $page:"; echo "$warnings"; exit 1; }
 # and it is a page at all: its sections are there
 text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$page" 2>/dev/null)
-for section in NAME SYNOPSIS DESCRIPTION ENVIRONMENT FILES 'EXIT STATUS' NOTES 'SEE ALSO'; do
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT FILES 'EXIT STATUS' NOTES 'SEE ALSO'; do
     grep -qx "$section" <<<"$text" || { echo "no section $section in $page"; exit 1; }
 done

@@ -71,8 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
             "key_absent",
             "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders]",
             {}},
-        ReportCase{"value_absent", "\"NetHood\"", {}},
-        ReportCase{"arguments_ignored", "", {"--help", "/?", "two words", "%s%n"}}),
+        ReportCase{"value_absent", "\"NetHood\"", {}}),
     [](const testing::TestParamInfo<ReportCase> &info) { return std::string(info.param.name); });
 
 // Standard output that takes nothing: each write fails, and that changes
@@ -172,6 +171,46 @@ std::string WithCrLf(const std::string &text)
     return out;
 }
 
+// The fresh prefix's hive with each line after the first changed by edit.
+template <typename Edit>
+std::string EachLine(Edit edit)
+{
+    std::string hive = FreshHive(), out;
+    std::size_t at = hive.find('\n') + 1;
+    out.assign(hive, 0, at);
+    while (at < hive.size()) {
+        std::size_t end = hive.find('\n', at);
+        end = end == std::string::npos ? hive.size() : end + 1;
+        out += edit(hive.substr(at, end - at));
+        at = end;
+    }
+    return out;
+}
+
+std::string Indented(const std::string &line)
+{
+    return " \t" + line;
+}
+
+// Key lines with every separator doubled, and one more at each end.
+std::string DoubledSeparators(const std::string &line)
+{
+    if (line.empty() || line[0] != '[')
+        return line;
+    std::string out = "[\\\\";
+    for (std::size_t i = 1; i < line.size(); i++) {
+        if (line.compare(i, 2, "\\\\") == 0) {
+            out += "\\\\\\\\";
+            i++;
+            continue;
+        }
+        if (line[i] == ']')
+            out += "\\\\";
+        out += line[i];
+    }
+    return out;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Program, BadHiveTest,
     testing::Values(
@@ -209,7 +248,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Headed("[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer"
                            "\\\\Shell Folders\n\"Fonts\"=\"x\"\n"),
                     nullptr},
-        BadHiveCase{"ContinuationAtEnd", Headed(KeyLine() + "\"Fonts\"=hex(1):41,00,\\"), nullptr}),
+        BadHiveCase{"ContinuationAtEnd", Headed(KeyLine() + "\"Fonts\"=hex(1):41,00,\\"), nullptr},
+        BadHiveCase{"IndentedLines", EachLine(Indented), "fresh_prefix"},
+        BadHiveCase{"DoubledSeparators", EachLine(DoubledSeparators), "fresh_prefix"},
+        // An unclosed string, then another key's line: that key's value is not ours.
+        BadHiveCase{"UnclosedStringBeforeAnotherKey",
+                    Headed(KeyLine() + "\"Fonts\"=\"C:\\\\windows\\\\Fon\n[Software\\\\Other] 1\n" +
+                           "\"Fonts\"=\"C:\\\\from\\\\another\\\\key\"\n"),
+                    "key_absent"}),
     [](const testing::TestParamInfo<BadHiveCase> &info) { return std::string(info.param.name); });
 
 // A user.reg that is no regular file is no hive: the whole report comes at
@@ -306,5 +352,148 @@ INSTANTIATE_TEST_SUITE_P(
                                 "key_absent"},
                     OddHiveCase{"LinkToRegularFile", MakeLinkToHive, "fresh_prefix"}),
     [](const testing::TestParamInfo<OddHiveCase> &info) { return std::string(info.param.name); });
+
+// The command line: which stream gets what, and the exit status. A report
+// is named by its expected file; "--unix" rows run on a prefix without
+// dosdevices, where every path is kept as written below it.
+struct OptionCase {
+    const char *name;
+    std::vector<std::string> args;
+    int exitStatus;
+    std::string out; // an expected report's name, "usage", "version", or "" for nothing
+    std::string err;
+};
+
+void PrintTo(const OptionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+std::string ExpectedUnixReport(const std::string &name, const std::string &prefix)
+{
+    std::string text = ExpectedReport(name);
+    for (std::size_t at; (at = text.find("@PREFIX@")) != std::string::npos;)
+        text.replace(at, 8, prefix);
+    return text;
+}
+
+const char UsageStart[] = "Usage: shellfolders [OPTION]\n";
+
+std::string Mistake(const std::string &what)
+{
+    return "shellfolders: " + what + "; see 'shellfolders --help'\n";
+}
+
+class OptionTest : public testing::TestWithParam<OptionCase>
+{
+};
+
+TEST_P(OptionTest, StreamsAndExitStatus)
+{
+    const OptionCase &c = GetParam();
+    std::string prefix = MakePrefix(FreshHive());
+    ProcessResult run = RunProgram(SHELLFOLDERS_BINARY, c.args, prefix);
+    EXPECT_EQ(run.exitStatus, c.exitStatus);
+    EXPECT_EQ(run.err, c.err);
+    if (c.out.empty()) {
+        EXPECT_EQ(run.out, "");
+    } else if (c.out == "version") {
+        EXPECT_TRUE(testing::internal::RE::FullMatch(
+            run.out,
+            testing::internal::RE("shellfolders [0-9]+\\.[0-9]+\\.[0-9]+[^ ]* \\([^()]+\\)\n")))
+            << run.out;
+    } else if (c.out == "usage") {
+        EXPECT_EQ(run.out.substr(0, sizeof UsageStart - 1), UsageStart);
+        EXPECT_NE(run.out.find("--unix"), std::string::npos);
+    } else {
+        EXPECT_EQ(run.out, ExpectedUnixReport(c.out, prefix));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, OptionTest,
+    testing::Values(
+        OptionCase{"Help", {"--help"}, 0, "usage", ""},
+        OptionCase{"HelpBeforeMistakes", {"--help", "--bogus", "x"}, 0, "usage", ""},
+        OptionCase{"Version", {"--version"}, 0, "version", ""},
+        OptionCase{"VersionAfterUnix", {"-u", "--version"}, 0, "version", ""},
+        OptionCase{"NoOptions", {}, 0, "fresh_prefix", ""},
+        OptionCase{"DashDashAlone", {"--"}, 0, "fresh_prefix", ""},
+        OptionCase{"Unix", {"--unix"}, 0, "unix_without_dosdevices", ""},
+        OptionCase{"UnixShort", {"-u"}, 0, "unix_without_dosdevices", ""},
+        OptionCase{"UnixRepeated", {"-u", "--unix", "-uu", "--"}, 0, "unix_without_dosdevices", ""},
+        OptionCase{"UnknownOption", {"--bogus"}, 2, "", Mistake("unknown option '--bogus'")},
+        OptionCase{"UnknownShortOption", {"-ux"}, 2, "", Mistake("unknown option '-ux'")},
+        OptionCase{
+            "OptionWithValue", {"--unix=yes"}, 2, "", Mistake("unknown option '--unix=yes'")},
+        OptionCase{
+            "MistakeBeforeHelp", {"--bogus", "--help"}, 2, "", Mistake("unknown option '--bogus'")},
+        OptionCase{"ControlCharacters", {"--a\nb\tc"}, 2, "", Mistake("unknown option '--a?b?c'")},
+        OptionCase{
+            "Operand", {"-u", "two words"}, 2, "", Mistake("unexpected operand 'two words'")},
+        OptionCase{"WindowsOption", {"/?"}, 2, "", Mistake("unexpected operand '/?'")},
+        OptionCase{"DashAlone", {"-"}, 2, "", Mistake("unexpected operand '-'")},
+        OptionCase{"OptionAfterDashDash",
+                   {"--", "--help"},
+                   2,
+                   "",
+                   Mistake("unexpected operand '--help'")}),
+    [](const testing::TestParamInfo<OptionCase> &info) { return std::string(info.param.name); });
+
+// --unix where dosdevices is missing, cannot be read or loops: the report is
+// still whole, and a path that cannot be followed shows empty.
+struct DosdevicesCase {
+    const char *name;
+    void (*make)(const std::string &dosdevices);
+    const char *report;
+    bool asRootToo; // root reads any folder
+};
+
+void PrintTo(const DosdevicesCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DosdevicesTest : public testing::TestWithParam<DosdevicesCase>
+{
+};
+
+TEST_P(DosdevicesTest, UnixReportIsStillWhole)
+{
+    const DosdevicesCase &c = GetParam();
+    if (!c.asRootToo && geteuid() == 0)
+        GTEST_SKIP() << "root reads a folder whatever its mode";
+    std::string prefix = MakePrefix(FreshHive());
+    c.make(prefix + "/dosdevices");
+    ProcessResult run = RunProgram(SHELLFOLDERS_BINARY, {"--unix"}, prefix);
+    chmod((prefix + "/dosdevices").c_str(), 0755);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, ExpectedUnixReport(c.report, prefix));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, DosdevicesTest,
+    testing::Values(
+        DosdevicesCase{"Missing", [](const std::string &) {}, "unix_without_dosdevices", true},
+        DosdevicesCase{"LinkLoop",
+                       [](const std::string &d) { EXPECT_EQ(symlink("dosdevices", d.c_str()), 0); },
+                       "key_absent", true},
+        DosdevicesCase{"DriveLinkLoop",
+                       [](const std::string &d) {
+                           EXPECT_EQ(mkdir(d.c_str(), 0755), 0);
+                           EXPECT_EQ(symlink("c:", (d + "/c:").c_str()), 0);
+                       },
+                       "key_absent", true},
+        DosdevicesCase{"Unreadable",
+                       [](const std::string &d) {
+                           EXPECT_EQ(mkdir(d.c_str(), 0755), 0);
+                           EXPECT_EQ(symlink("../drive_c", (d + "/c:").c_str()), 0);
+                           EXPECT_EQ(chmod(d.c_str(), 0), 0);
+                       },
+                       "key_absent", false}),
+    [](const testing::TestParamInfo<DosdevicesCase> &info) {
+        return std::string(info.param.name);
+    });
 
 } // namespace

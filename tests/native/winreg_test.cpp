@@ -126,14 +126,149 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"DefaultValue", "@=\"def\"\n", "", ERROR_SUCCESS, REG_SZ, 4, Bytes("def", 4)},
         ValueCase{"LastOfTwoLinesHolds", "\"Dup\"=\"1\"\n\"Dup\"=\"2\"\n", "Dup", ERROR_SUCCESS,
                   REG_SZ, 2, Bytes("2", 2)},
-        ValueCase{"UnterminatedStringIsPassedOver", "\"Bad\"=\"ok\"\n\"Bad\"=\"abc\n", "Bad",
-                  ERROR_SUCCESS, REG_SZ, 3, Bytes("ok", 3)},
-        ValueCase{"BadHexIsNoValue", "\"BadHex\"=hex:zz\n", "BadHex", ERROR_FILE_NOT_FOUND, 0, 0,
-                  ""},
-        ValueCase{"UnknownFormIsNoValue", "\"F\"=str(4):\"x\"\n", "F", ERROR_FILE_NOT_FOUND, 0, 0,
-                  ""},
+        ValueCase{"UnterminatedStringLeavesItEmpty", "\"Bad\"=\"ok\"\n\"Bad\"=\"abc\n", "Bad",
+                  ERROR_SUCCESS, REG_NONE, 0, ""},
+        ValueCase{"BadHexLeavesItEmpty", "\"BadHex\"=hex:zz\n", "BadHex", ERROR_SUCCESS, REG_NONE,
+                  0, ""},
+        ValueCase{"UnknownFormLeavesItEmpty", "\"F\"=str(4):\"x\"\n", "F", ERROR_SUCCESS, REG_NONE,
+                  0, ""},
         ValueCase{"ValueOfAnotherKey", "", "TEMP", ERROR_FILE_NOT_FOUND, 0, 0, ""}),
     ValueName);
+
+// Lines edited by hand, as Wine's loader reads them.
+INSTANTIATE_TEST_SUITE_P(
+    HandEdited, ValueTest,
+    testing::Values(
+        ValueCase{"BlanksBeforeTheLine", " \t\v\"S\"=\"x\"\n", "S", ERROR_SUCCESS, REG_SZ, 2,
+                  Bytes("x", 2)},
+        ValueCase{"UnclosedStringThenGoodLine", "\"S\"=\"ab\n\"S\"=\"good\"\n", "S", ERROR_SUCCESS,
+                  REG_SZ, 5, Bytes("good", 5)},
+        ValueCase{"UnclosedNameThenGoodLine", "\"Font\n\"Fonts\"=\"after\"\n", "Fonts",
+                  ERROR_SUCCESS, REG_SZ, 6, Bytes("after", 6)},
+        ValueCase{"BackslashAtLineEndThenGoodLine", "\"S\"=\"ab\\\n\"S\"=\"x\"\n", "S",
+                  ERROR_SUCCESS, REG_SZ, 2, Bytes("x", 2)},
+        ValueCase{"NothingAfterEquals", "\"S\"=\n", "S", ERROR_SUCCESS, REG_NONE, 0, ""},
+        ValueCase{"NoEqualsIsNoValue", "\"S\"\n", "S", ERROR_FILE_NOT_FOUND, 0, 0, ""},
+        ValueCase{"ZeroByteEndsTheLine", std::string("\"S\"=\"A\0B\"\n", 10), "S", ERROR_SUCCESS,
+                  REG_NONE, 0, ""},
+        ValueCase{"GoodThenBrokenDuplicate", "\"S\"=\"one\"\n\"S\"=hex:zz\n", "S", ERROR_SUCCESS,
+                  REG_NONE, 0, ""},
+        ValueCase{"BadUtf8Dropped",
+                  "\"U\"=\"A\x80\xc0\x80\xe4\xb8"
+                  "B\xff\xe9\"\n",
+                  "U", ERROR_SUCCESS, REG_SZ, 3, Bytes("AB", 3)},
+        ValueCase{"SurrogatePairInUtf8", "\"U\"=\"\xed\xa0\xbd\xed\xb8\x80\"\n", "U", ERROR_SUCCESS,
+                  REG_SZ, 5, Bytes("\xf0\x9f\x98\x80", 5)},
+        ValueCase{"DwordNineDigits", "\"D\"=dword:414243444\n", "D", ERROR_SUCCESS, REG_DWORD, 4,
+                  "\x44\x34\x24\x14"},
+        ValueCase{"DwordBeyond64Bits", "\"D\"=dword:14142434445464748\n", "D", ERROR_SUCCESS,
+                  REG_DWORD, 4, "\xff\xff\xff\xff"},
+        ValueCase{"DwordNegative", "\"D\"=dword:-2\n", "D", ERROR_SUCCESS, REG_DWORD, 4,
+                  "\xfe\xff\xff\xff"},
+        ValueCase{"DwordBlankAndPrefix", "\"D\"=dword: 0x41 junk\n", "D", ERROR_SUCCESS, REG_DWORD,
+                  4, Bytes("\x41\0\0\0", 4)},
+        ValueCase{"DwordNoDigits", "\"D\"=dword:\n", "D", ERROR_SUCCESS, REG_DWORD, 4,
+                  Bytes("\0\0\0\0", 4)},
+        ValueCase{"HexTypeAsANumber", "\"X\"=hex( -1):41\n", "X", ERROR_SUCCESS, 0xFFFFFFFF, 1,
+                  "\x41"},
+        ValueCase{"HexBlanksAroundCommas", "\"B\"=hex:41 ,\t42,\r43,\r\n", "B", ERROR_SUCCESS,
+                  REG_BINARY, 3, "\x41\x42\x43"},
+        ValueCase{"HexBlankAfterColon", "\"B\"=hex: 41\n", "B", ERROR_SUCCESS, REG_NONE, 0, ""},
+        ValueCase{"HexEmptyByte", "\"B\"=hex:41, ,42\n", "B", ERROR_SUCCESS, REG_NONE, 0, ""},
+        ValueCase{"HexThreeDigits", "\"B\"=hex:414\n", "B", ERROR_SUCCESS, REG_NONE, 0, ""},
+        ValueCase{"HexTextAfter", "\"B\"=hex:41 ;x\n", "B", ERROR_SUCCESS, REG_NONE, 0, ""},
+        ValueCase{"HexGoesOnAfterBlanksAndText", "\"B\"=hex:41,\\ x\n\t42\n", "B", ERROR_SUCCESS,
+                  REG_BINARY, 2, "\x41\x42"},
+        ValueCase{"HexEndsAtEmptyLine", "\"B\"=hex:41,\\\n\r\n  42\n", "B", ERROR_SUCCESS,
+                  REG_BINARY, 1, "\x41"},
+        ValueCase{"HexTakesTheNextLine", "\"B\"=hex:41,\\\n\"S\"=\"x\"\n", "S",
+                  ERROR_FILE_NOT_FOUND, 0, 0, ""},
+        ValueCase{"HexWithTextOnItsNextLine", "\"B\"=hex:41,\\\n\"S\"=\"x\"\n", "B", ERROR_SUCCESS,
+                  REG_NONE, 0, ""}),
+    ValueName);
+
+// Key lines edited by hand, and lines that must never let a read reach the
+// values of another key: the hive after its header, and what Fonts reads.
+struct KeyLineCase {
+    const char *name;
+    std::string body;
+    LONG status;
+    DWORD type;
+    std::string bytes;
+};
+
+void PrintTo(const KeyLineCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class KeyLineTest : public testing::TestWithParam<KeyLineCase>
+{
+};
+
+TEST_P(KeyLineTest, Fonts)
+{
+    const KeyLineCase &c = GetParam();
+    UseHive(HiveHeader + c.body);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key), ERROR_SUCCESS);
+    BYTE buffer[64];
+    std::memset(buffer, Untouched, sizeof buffer);
+    DWORD type = 0xFFFF, size = sizeof buffer;
+    EXPECT_EQ(RegQueryValueExA(key, "Fonts", nullptr, &type, buffer, &size), c.status);
+    if (c.status == ERROR_SUCCESS) {
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(buffer), size), c.bytes);
+    }
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+std::string Section(const std::string &keyLine, const std::string &valueLines)
+{
+    return keyLine + " 1\n" + valueLines;
+}
+
+std::string Folders()
+{
+    return std::string("[") + ShellFoldersSection + "]";
+}
+
+// Another key's section, whose value must never be read as ours.
+std::string Other()
+{
+    return "[Software\\\\Other] 1\n\"Fonts\"=\"C:\\\\from\\\\another\\\\key\"\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HandEdited, KeyLineTest,
+    testing::Values(
+        KeyLineCase{"BlanksBeforeKeyLine", Section(" \t\r" + Folders(), "\"Fonts\"=\"x\"\n"),
+                    ERROR_SUCCESS, REG_SZ, Bytes("x", 2)},
+        KeyLineCase{"DoubledSeparator",
+                    "[Software\\\\Microsoft\\\\\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell "
+                    "Folders] 1\n\"Fonts\"=\"x\"\n",
+                    ERROR_SUCCESS, REG_SZ, Bytes("x", 2)},
+        KeyLineCase{"SeparatorsAtBothEnds",
+                    "[\\\\Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell "
+                    "Folders\\\\\\\\] 1\n\"Fonts\"=\"x\"\n",
+                    ERROR_SUCCESS, REG_SZ, Bytes("x", 2)},
+        KeyLineCase{"UnclosedStringBeforeAnotherKey",
+                    Section(Folders(), "\"Fonts\"=\"C:\\\\windows\\\\Fon\n") + Other(),
+                    ERROR_SUCCESS, REG_NONE, ""},
+        KeyLineCase{"UnclosedNameBeforeAnotherKey", Section(Folders(), "\"Font\n") + Other(),
+                    ERROR_FILE_NOT_FOUND, 0, ""},
+        KeyLineCase{"BackslashAtLineEndBeforeAnotherKey",
+                    Section(Folders(), "\"Fonts\"=\"C:\\\n") + Other(), ERROR_SUCCESS, REG_NONE,
+                    ""},
+        KeyLineCase{"IndentedKeyLineEndsTheSection",
+                    Section(Folders(), "\"Cache\"=\"x\"\n  ") + Other(), ERROR_FILE_NOT_FOUND, 0,
+                    ""},
+        KeyLineCase{"BrokenKeyLineEndsTheSection",
+                    Section(Folders(), "[Software\\\\Other\n\"Fonts\"=\"x\"\n"),
+                    ERROR_FILE_NOT_FOUND, 0, ""},
+        KeyLineCase{"HexGoesOnIntoAKeyLine", Section(Folders(), "\"Cache\"=hex:41,\\\n") + Other(),
+                    ERROR_FILE_NOT_FOUND, 0, ""}),
+    [](const testing::TestParamInfo<KeyLineCase> &info) { return std::string(info.param.name); });
 
 TEST(Query, SizesAndBadArguments)
 {
@@ -416,6 +551,30 @@ TEST(Hive, KeyInTwoSectionsHasTheValuesOfBoth)
               ERROR_SUCCESS);
     EXPECT_STREQ(buffer, "2");
     RegCloseKey(key);
+}
+
+// Blanks before a key line's '[' that lie on both sides of a refill of
+// the reader's buffer; and a line whose blanks follow other text, so no key line.
+TEST(Hive, BlanksBeforeAKeyLineAcrossTheRefill)
+{
+    const std::size_t refill = HiveBufferSize;
+    for (std::size_t bracket = refill - 2; bracket <= refill + 2; bracket++) {
+        for (bool lineStart : {true, false}) {
+            std::string hive = HiveHeader;
+            std::string before = lineStart ? "\n" : "x";
+            hive += ";" + std::string(bracket - hive.size() - 1 - before.size() - 3, 'p') + before;
+            hive += " \t [";
+            hive += std::string(ShellFoldersSection) + "] 1\n\"Fonts\"=\"x\"\n";
+            ASSERT_EQ(hive.find('[', refill - 8), bracket);
+            UseHive(hive);
+            HKEY key = nullptr;
+            EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key),
+                      lineStart ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND)
+                << "'[' at " << bracket << (lineStart ? "" : ", after text");
+            if (lineStart)
+                RegCloseKey(key);
+        }
+    }
 }
 
 // As when the hive is missing: Wine refuses the file, and only the root is there.

@@ -18,7 +18,7 @@ import struct
 import sys
 import termios
 
-COLUMNS, ROWS = 400, 200  # room for any report line, and no scrolling
+COLUMNS, ROWS = 400, 300  # room for any report line, and no scrolling
 TIMEOUT = 60  # seconds without output before the run is given up
 
 CSI = re.compile(r"\x1b\[([0-9;?]*)([@-~])")

@@ -20,6 +20,11 @@ prepare_locale_case() {
     japanese) use_locale ja_JP.UTF-8 CP932 # console 932, double-byte
         # 表 is 0x95 0x5C: its second byte is a backslash, taken for none.
         reg add "$key" /v Personal /d 'C:\users\表示\ドキュメント' /f ;;
+    line_feeds) use_locale ru_RU.UTF-8 CP1251 # console 866
+        # 248 line feeds, each CR LF on the way out: a line longer than any
+        # one write, then a later row that must still show as Cyrillic.
+        reg add "$key" /v Cache /t REG_BINARY /d "433a5c$(repeat 0a 248)656e6400" /f
+        reg add "$key" /v Personal /d 'C:\users\Дмитрий\Документы' /f ;;
     *) echo "no such case: $1" >&2; return 1 ;;
     esac
 }

@@ -16,7 +16,8 @@ sha256sum -c "$name.zip.sha256"
 # A zip entry's time has two-second steps; zip rounds odd seconds up.
 time=$(TZ=UTC date -d "@$(((epoch + 1) / 2 * 2))" +%Y%m%d.%H%M%S)
 entries=$(zipinfo -T "$name.zip" | sed -n 's/^\([-rwx]*\) .* \([tb].\) defN \([0-9.]*\) /\1 \2 \3 /p')
-expected="-rw-r--r-- t- $time $name/CHANGELOG.md
+expected="-rw-r--r-- t- $time $name/BUILDINFO.txt
+-rw-r--r-- t- $time $name/CHANGELOG.md
 -rw-r--r-- t- $time $name/LICENSE
 -rw-r--r-- t- $time $name/README.md
 -rwxr-xr-x b- $time $name/shellfolders.exe"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Prepares, once for the whole checkout, the Wine prefix that every test
-# starts from a copy of. Tests of several presets may ask at the same time:
-# the first prepares it, the others wait and reuse it. A prefix made by
-# another Wine version is made anew.
+# starts from a copy of, one of each kind (32- or 64-bit, as wine-env.sh
+# says). Tests of several presets may ask at the same time: the first
+# prepares it, the others wait and reuse it. A prefix made by another Wine
+# version is made anew.
 # usage: prepare-prefix.sh
 set -eu
 . "$(dirname "$0")/wine-env.sh"
@@ -18,5 +19,8 @@ rm -rf "$TEMPLATE_PREFIX" "$stamp"
 export WINEPREFIX=$TEMPLATE_PREFIX
 $RUN wineboot --init >/dev/null 2>&1
 $WINESERVER -w
-test -s "$WINEPREFIX/user.reg"
+grep -qsx "#arch=$WINEARCH" "$WINEPREFIX/user.reg" || {
+    echo "Wine made no $WINEARCH prefix (a 64-bit one needs 64-bit Wine, Debian's wine64)" >&2
+    exit 1
+}
 echo "$version" >"$stamp"

@@ -2,15 +2,16 @@
 # The exe carries its version information, for Explorer's Properties dialog,
 # and a manifest that runs it as the invoking user on the Windows versions it
 # names.
-# usage: resources.sh EXE VERSION
+# The product version names the commit too (1.1.0+g5eadb34).
+# usage: resources.sh EXE VERSION FULL-VERSION
 set -eu
 export LC_ALL=C # tools speak one language to the patterns here
-exe=$1 version=$2
+exe=$1 version=$2 full_version=$3
 IFS=. read -r major minor patch <<<"$version"
 fail=0
 
 strings=$(wrestool -x --raw --type=16 "$exe" | strings -el | paste -sd'|')
-for pair in "FileVersion|$version" "ProductVersion|$version" "ProductName|shellfolders" \
+for pair in "FileVersion|$version" "ProductVersion|$full_version" "ProductName|shellfolders" \
     "OriginalFilename|shellfolders.exe" "FileDescription|Shows where the current user's special folders lie on disk"; do
     [[ "|$strings|" == *"|$pair|"* ]] || { echo "version information lacks $pair"; fail=1; }
 done

@@ -1,0 +1,59 @@
+# Hand edits of user.reg, a case a row: what the case does to the Shell
+# Folders key of a copy of the prepared prefix, with `edit`, which is
+# hand-edit.py (see its usage: <TAB>, <CR>, <LF>, <NUL> and <xHH> stand for
+# those bytes; `key` edits replace the whole key line). Each was
+# measured under Wine first; the row's comment is Wine's answer.
+# Wine rewrites AppData and Desktop as it starts, so the rows edit others.
+
+hand_edit() {
+    local F=Fonts key='[Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders]'
+    case $1 in
+    # Blanks and tabs before lines and around '=': read.
+    blanks_before_value) edit line $F ' <TAB>"Fonts"="C:\\indented"' ;;
+    blanks_around_equals) edit line $F '"Fonts" <TAB>= <TAB>"C:\\spaced"' ;;
+    blanks_before_key) edit key " <TAB>$key 1" ;;
+    # Separators doubled or at either end of the key's name: the same key.
+    doubled_separator)
+        edit key '[Software\\Microsoft\\\\Windows\\CurrentVersion\\Explorer\\\\Shell Folders] 1' ;;
+    separators_at_ends)
+        edit key '[\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders\\] 1' ;;
+    # A key line inside the section, indented or unclosed, ends it.
+    indented_other_key) edit after Favorites '  [Software\\Other] 1<LF>"Fonts"="C:\\other"' ;;
+    broken_key_line) edit after Favorites '[Software\\Other' ;;
+    # Broken strings: the value stays, empty (REG_NONE); the next line is read.
+    unclosed_string) edit line $F '"Fonts"="C:\\unclosed' ;;
+    unclosed_then_good) edit line $F '"Fonts"="C:\\first<LF>"Fonts"="C:\\second"' ;;
+    good_then_unclosed) edit line $F '"Fonts"="C:\\first"<LF>"Fonts"="C:\\second' ;;
+    unclosed_before_other_key)
+        edit line $F '"Fonts"="C:\\windows\\Fon<LF>[Software\\Other] 1<LF>"Fonts"="C:\\from\\another\\key"' ;;
+    unclosed_name) edit line $F '"Font<LF>"Fonts"="C:\\after"' ;;
+    backslash_at_line_end) edit line $F '"Fonts"="C:\\first\<LF>"Fonts"="C:\\second"' ;;
+    zero_byte_ends_line) edit line $F '"Fonts"="C:\\nu<NUL>l"' ;;
+    text_after_string) edit line $F '"Fonts"="C:\\x"y" junk ; # "' ;;
+    good_then_unknown_form) edit line $F '"Fonts"="C:\\first"<LF>"Fonts"=str(4):"C:\\x"' ;;
+    # Hex lists: blanks around commas, none after the colon; a '\' goes on at
+    # the next line, whatever it holds, until an empty one.
+    hex_blanks_around_commas) edit line Favorites '"Favorites"=hex:41 ,<TAB>42,<CR>43' ;;
+    hex_blank_after_colon) edit line Favorites '"Favorites"=hex: 41,42' ;;
+    hex_text_after) edit line Favorites '"Favorites"=hex:41,42 ;x' ;;
+    hex_continued_after_blanks) edit line Favorites '"Favorites"=hex:41,42,\ x<LF>  43,44' ;;
+    hex_continued_crlf) edit line Favorites '"Favorites"=hex:41,42,\<CR><LF><TAB>43,44<CR>' ;;
+    hex_takes_next_line) edit line $F '"Fonts"=hex:41,42,\' ;;
+    hex_ends_at_empty_line) edit line Favorites '"Favorites"=hex:41,\<LF><LF>  42' ;;
+    hex_type_as_number) edit line Favorites '"Favorites"=hex( 0x3):41,42' ;;
+    # Numbers as C's strtoul reads them in a 64-bit server, the low 32 bits kept.
+    dword_nine_digits) edit line Cookies '"Cookies"=dword:414243444' ;;
+    dword_beyond_64_bits) edit line Cookies '"Cookies"=dword:14142434445464748' ;;
+    dword_loose) edit line Cookies '"Cookies"=dword: 0x41424344 junk' ;;
+    dword_negative) edit line Cookies '"Cookies"=dword:-2' ;;
+    # Comments, empty lines, CR LF on some lines, a second section of the key.
+    comment_lines) edit after Favorites '; note<LF>  # note<LF>;"Fonts"="C:\\commented"' ;;
+    empty_lines) edit after Favorites '<LF>  <LF><CR>' ;;
+    crlf_some_lines) edit line $F '"Fonts"="C:\\crlf"<CR>' && edit key "$key 1<CR>" ;;
+    key_twice) edit end "<LF>$key 1<LF>\"Fonts\"=\"C:\\\\second\\\\section\"<LF>" ;;
+    # Raw UTF-8 is read; bytes that are no UTF-8 are dropped.
+    utf8_raw) edit line $F '"Fonts"="C:\\Schriftarten ßäöü"' ;;
+    utf8_bad_bytes) edit line $F '"Fonts"="C:\\caf<xE9>é<x80>"' ;;
+    *) echo "no such case: $1" >&2; return 1 ;;
+    esac
+}

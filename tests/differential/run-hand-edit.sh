@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# One hand edit of user.reg (a row of hand-edits.sh) in a copy of the prepared
+# prefix: the native program reads the file as edited, before any Wine has
+# rewritten it, then the exe runs under Wine on the same prefix, and the two
+# reports must be the same (CR removed; AppData and Desktop left out, which
+# Wine writes anew as it starts). Rows named utf8_* hold text beyond ASCII,
+# which Wine gives in its code page and we in UTF-8.
+# usage: run-hand-edit.sh CASE NATIVE EXE WORK-DIR
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../win32/wine-env.sh"
+. "$here/../win32/copy-prefix.sh"
+. "$here/hand-edits.sh"
+name=$1 native=$2 exe=$3 work=$4/hand-edit-$1
+export WINEPREFIX=$work/prefix
+bash "$here/../win32/prepare-prefix.sh"
+copy_prefix "$WINEPREFIX"
+edit() { python3 "$here/hand-edit.py" "$WINEPREFIX/user.reg" "$@"; }
+
+hand_edit "$name"
+cp "$WINEPREFIX/user.reg" "$work/edited.reg"
+"$native" >"$work/native.out"
+$RUN "$exe" >"$work/wine.out"
+$WINESERVER -w
+
+# The folder lines but the two that Wine rewrites.
+rows() { grep -a -v -e '^Application Data: ' -e '^Desktop: ' "$1"; }
+tr -d '\r' <"$work/wine.out" >"$work/wine.lf"
+case $name in
+utf8_*) iconv -f "$WINE_CODE_PAGE" -t UTF-8 "$work/wine.lf" >"$work/wine.utf8" && mv "$work/wine.utf8" "$work/wine.lf" ;;
+esac
+if ! cmp -s <(rows "$work/wine.lf") <(rows "$work/native.out"); then
+    echo "after the edit $name, the native report differs from Wine's (Wine's, then native; ^I is a tab):"
+    diff <(rows "$work/wine.lf" | cat -A) <(rows "$work/native.out" | cat -A) || true
+    exit 1
+fi
+lines=$(wc -l <"$work/native.out")
+[ "$lines" -eq 21 ] || { echo "$lines lines, not 21"; exit 1; }

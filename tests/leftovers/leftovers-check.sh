@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# tools/leftovers around small runs, one case a row. What another program
+# writes in /tmp, /dev/shm or the home folder while a run goes on is no
+# failure; what the run leaves in its own home or TMPDIR fails it, and so, in
+# a mount namespace, does what it writes by a hard-coded path in /tmp,
+# /dev/shm or the real home folder. The failure names each file. MODE is
+# namespace (skipped where the system cannot cover those folders) or plain
+# (--no-namespace).
+# Every name is unique to this run and removed at the end.
+# usage: leftovers-check.sh namespace|plain TOOLS-LEFTOVERS WORK-DIR
+set -eu
+mode=$1 leftovers=$2
+mkdir -p "$3"
+work=$(cd "$3" && pwd)
+state=$work/state
+export N=leftovers-check.$$.$mode REAL_HOME=$HOME WORK=$work TEST_PID=$$
+made_cache=
+remove_names() { rm -f "/tmp/$N" "/dev/shm/$N" "$REAL_HOME/$N" "$REAL_HOME/.cache/$N"; }
+cleanup() {
+    remove_names
+    [ -z "$made_cache" ] || rmdir "$REAL_HOME/.cache"
+}
+trap cleanup EXIT
+options=()
+[ "$mode" = namespace ] || options=(--no-namespace)
+
+# CASE -> run (what the run does), other (what another program does while
+# it runs), status, and the files named: in a namespace, and without.
+row() {
+    run='' other='' status='' ns='' plain=''
+    case $1 in
+    quiet) run='touch "$WORK/built"' ;;
+    others_write) other='touch "/tmp/$N" "/dev/shm/$N" "$REAL_HOME/$N" "$REAL_HOME/.cache/$N"' ;;
+    tidy_run) run='touch "/tmp/$N" "$HOME/$N" && rm "/tmp/$N" "$HOME/$N"' ;;
+    tmp_by_path) run='touch "/tmp/$N"' ns=/tmp/$N ;;
+    shm_by_path) run='touch "/dev/shm/$N"' ns=/dev/shm/$N ;;
+    home_by_path) run='touch "$REAL_HOME/$N"' ns=$REAL_HOME/$N ;;
+    own_home) run='touch "$HOME/$N"' ns=$state/home/$N plain=$ns ;;
+    own_tmpdir) run='touch "$TMPDIR/$N"' ns=$state/tmp/$N plain=$ns ;;
+    failing_run) run='exit 3' status=3 ;;
+    *) return 1 ;;
+    esac
+}
+cases='quiet others_write tidy_run tmp_by_path shm_by_path home_by_path own_home own_tmpdir failing_run'
+
+# One case: the run starts, waits while the other program writes (the test
+# goes on at once if the run has already ended), and then does its part.
+check() {
+    row "$1"
+    rm -f "$work/started" "$work/written"
+    [ -d "$REAL_HOME/.cache" ] || { mkdir "$REAL_HOME/.cache"; made_cache=yes; }
+    "$leftovers" --dir "$state" "${options[@]}" run bash -c '
+        touch "$WORK/started"
+        until [ -e "$WORK/written" ] || ! kill -0 "$TEST_PID"; do sleep 0.05; done
+        '"${run:-true}" >"$work/out" 2>&1 &
+    pid=$!
+    until [ -e "$work/started" ] || ! kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
+    [ -e "$work/started" ] || { wait "$pid" || true; cat "$work/out"; echo "FAIL $1: the run did not start"; return 1; }
+    eval "${other:-true}"
+    touch "$work/written"
+    got=0
+    wait "$pid" || got=$?
+    if [ "$mode" = namespace ] && grep -q -F -e 'tools/leftovers: no mount namespace' \
+        -e "tools/leftovers: $REAL_HOME cannot be covered here" "$work/out"; then
+        cat "$work/out"
+        echo "skipped: this system cannot cover /tmp, /dev/shm and $REAL_HOME"
+        exit 77
+    fi
+    [ "$mode" = namespace ] && named=$ns || named=$plain
+    : "${status:=$([ -z "$named" ] && echo 0 || echo 1)}"
+    listed=$(sed -n '/^the run left these/,$p' "$work/out" | tail -n +2)
+    remove_names
+    if [ "$got" != "$status" ] || [ "$listed" != "$named" ]; then
+        cat "$work/out"
+        echo "FAIL $1: exit status $got, files named: ${listed:-none}; expected $status, ${named:-none}"
+        return 1
+    fi
+    echo "ok $1: exit status $got, files named: ${listed:-none}"
+}
+failed=0
+for c in $cases; do check "$c" || failed=1; done
+exit "$failed"
