@@ -389,6 +389,7 @@ void UnixPathOf(const char *windowsPath, char *linuxPath, std::size_t size)
     if (result == Rejected) {
         linuxPath[0] = '\0';
     } else if (result == TooLong) {
+        linuxPath[0] = '\0'; // nothing of a mapping that did not fit
         t.used = 0;
         t.overflow = false;
         AppendString(&t, windowsPath);
