@@ -21,8 +21,8 @@ enum { UnixPathSize = PATH_MAX };
 
 enum MapResult {
     Mapped,
-    NotFound, // a folder on the way is missing: a shorter path may map
-    Rejected, // Wine gives no path at all
+    NotFound,      // a folder on the way is missing: a shorter path may map
+    Rejected,      // Wine gives no path at all
     KeptAsWritten, // too long, or not for Wine to map: shown as it is
 };
 
