@@ -2,8 +2,6 @@
 // folder as the Linux path that Wine uses for it.
 #include <climits>
 #include <cstddef>
-#include <cstdio>
-#include <cstring>
 
 #include "command_line/command_line.h"
 #include "console/report_output.h"
@@ -11,30 +9,17 @@
 #include "report/shell_folder_table.h"
 #include "unix_path/unix_path.h"
 
-// The row's line format with its Linux path in place of "%s". The line may
-// be longer than ReportLineSize, a Windows console's limit: a Linux stream
-// takes it whole.
-static void WriteUnixFolderLine(const ShellFolderRow *row)
+// Each folder as its Linux path. A line may be longer than ReportLineSize, a
+// Windows console's limit: a Linux stream takes it whole.
+static void WriteUnixShellFolders()
 {
     static char path[PATH_MAX];
     static char line[64 + PATH_MAX];
-    const char *format = row->lineFormat;
-    const char *marker = std::strstr(format, "%s");
-
-    if (!marker) {
-        WriteReportText(format);
-        return;
+    for (std::size_t i = 0; i < ShellFolderCount; i++) {
+        const ShellFolderRow *row = &ShellFolderTable[i];
+        UnixPathOf(row->path, path, sizeof path);
+        WriteReportText(FormatFolderLine(row, path, line, sizeof line));
     }
-    UnixPathOf(row->path, path, sizeof path);
-    std::snprintf(line, sizeof line, "%.*s%s%s", static_cast<int>(marker - format), format, path,
-                  marker + 2);
-    WriteReportText(line);
-}
-
-static void WriteUnixShellFolders()
-{
-    for (std::size_t i = 0; i < ShellFolderCount; i++)
-        WriteUnixFolderLine(&ShellFolderTable[i]);
     WriteReportText("\n");
 }
 

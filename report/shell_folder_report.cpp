@@ -45,34 +45,37 @@ void ReadShellFolders()
         ReadShellFolder(&ShellFolderTable[i]);
 }
 
-// Appends at most count bytes of text to line, which stays terminated.
-static void AppendText(char *line, std::size_t *used, const char *text, std::size_t count)
+// Appends at most count bytes of text to line (size bytes), which stays
+// terminated.
+static void AppendText(char *line, std::size_t size, std::size_t *used, const char *text,
+                       std::size_t count)
 {
-    for (; count > 0 && *text != '\0' && *used < FolderLineSize - 1; count--)
+    for (; count > 0 && *text != '\0' && *used < size - 1; count--)
         line[(*used)++] = *text++;
     line[*used] = '\0';
 }
 
-// The row's line format with its path in place of "%s", taken as it is:
-// a percent sign or a backslash in the path is a plain character.
-static const char *FolderLine(const ShellFolderRow *row)
+const char *FormatFolderLine(const ShellFolderRow *row, const char *path, char *line,
+                             std::size_t size)
 {
-    static char line[FolderLineSize];
     const char *format = row->lineFormat;
     const char *marker = std::strstr(format, PathMarker);
     std::size_t used = 0;
 
     if (!marker)
         return format;
-    AppendText(line, &used, format, static_cast<std::size_t>(marker - format));
-    AppendText(line, &used, row->path, FolderPathSize);
-    AppendText(line, &used, marker + sizeof PathMarker - 1, FolderLineSize);
+    AppendText(line, size, &used, format, static_cast<std::size_t>(marker - format));
+    AppendText(line, size, &used, path, size);
+    AppendText(line, size, &used, marker + sizeof PathMarker - 1, size);
     return line;
 }
 
 void WriteShellFolders()
 {
-    for (std::size_t i = 0; i < ShellFolderCount; i++)
-        WriteReportText(FolderLine(&ShellFolderTable[i]));
+    static char line[FolderLineSize];
+    for (std::size_t i = 0; i < ShellFolderCount; i++) {
+        const ShellFolderRow *row = &ShellFolderTable[i];
+        WriteReportText(FormatFolderLine(row, row->path, line, sizeof line));
+    }
     WriteReportText(Closing);
 }

@@ -21,9 +21,9 @@ enum { UnixPathSize = PATH_MAX };
 
 enum MapResult {
     Mapped,
-    NotFound, // a folder on the way is missing: a shorter path may map
-    Rejected, // Wine gives no path at all
-    TooLong,
+    NotFound,      // a folder on the way is missing: a shorter path may map
+    Rejected,      // Wine gives no path at all
+    KeptAsWritten, // too long, or not for Wine to map: shown as it is
 };
 
 // A Windows path made absolute and plain: its components, each ended by a zero.
@@ -170,7 +170,7 @@ static MapResult MakeFullPath(const char *path, std::size_t end, FullPath *full)
         while (at < end && !IsSeparator(path[at]))
             at++;
         if (!AddName(full, path + start, at - start, at == end))
-            return TooLong;
+            return KeptAsWritten;
     }
     for (std::size_t i = 0; i < full->used; i++) {
         unsigned char ch = static_cast<unsigned char>(full->names[i]);
@@ -276,7 +276,7 @@ static MapResult LookUp(PathText *t, const char *name, bool last)
     Append(t, "/", 1);
     AppendString(t, name);
     if (t->overflow)
-        return TooLong;
+        return KeptAsWritten;
     if (lstat(t->text, &st) != 0) {
         int error = errno;
         char found[NAME_MAX + 1];
@@ -288,7 +288,7 @@ static MapResult LookUp(PathText *t, const char *name, bool last)
         t->used = parent + 1;
         AppendString(t, found);
         if (t->overflow)
-            return TooLong;
+            return KeptAsWritten;
     }
     if (!last && (stat(t->text, &st) != 0 || !S_ISDIR(st.st_mode)))
         return NotFound;
@@ -319,7 +319,7 @@ static MapResult MapRoot(const FullPath *full, const char *dosdevices, PathText 
     AppendString(t, dosdevices);
     AppendString(t, full->drive ? drive : "/unc");
     if (t->overflow)
-        return TooLong;
+        return KeptAsWritten;
     if (full->drive == 0)
         return IsFolder(t->text) && full->count > 0 ? Mapped : NotFound;
     if (full->drive == 'z' && IsFileSystemRoot(t->text)) {
@@ -348,7 +348,7 @@ static MapResult MapFullPath(const char *path, std::size_t end, const char *dosd
     }
     if (result == Mapped && (full.trailingSeparator || full.count == 0))
         Append(t, "/", 1);
-    return result == Mapped && t->overflow ? TooLong : result;
+    return result == Mapped && t->overflow ? KeptAsWritten : result;
 }
 
 // Maps the longest head of path that maps, then adds the rest as written.
@@ -361,7 +361,7 @@ static MapResult MapPath(const char *path, const char *dosdevices, PathText *t)
         if (result == Mapped) {
             for (const char *rest = path + end; *rest; rest++)
                 Append(t, IsSeparator(*rest) ? "/" : rest, 1);
-            return t->overflow ? TooLong : Mapped;
+            return t->overflow ? KeptAsWritten : Mapped;
         }
         if (result != NotFound)
             return result;
@@ -378,7 +378,7 @@ void UnixPathOf(const char *windowsPath, char *linuxPath, std::size_t size)
 {
     char dosdevices[UnixPathSize];
     PathText t = {linuxPath, size, 0, false};
-    MapResult result = TooLong; // what cannot be mapped is shown as it is
+    MapResult result = KeptAsWritten; // what cannot be mapped is shown as it is
 
     if (size == 0)
         return;
@@ -388,7 +388,8 @@ void UnixPathOf(const char *windowsPath, char *linuxPath, std::size_t size)
         result = MapPath(windowsPath, dosdevices, &t);
     if (result == Rejected) {
         linuxPath[0] = '\0';
-    } else if (result == TooLong) {
+    } else if (result == KeptAsWritten) {
+        linuxPath[0] = '\0'; // nothing of a mapping that did not fit
         t.used = 0;
         t.overflow = false;
         AppendString(&t, windowsPath);

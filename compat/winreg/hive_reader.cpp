@@ -42,8 +42,12 @@ void HiveOpen(HiveReader *r)
     r->lineBegun = true;
     if (!HivePath(path, sizeof path))
         return;
-    r->fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (r->fd >= 0 && (fstat(r->fd, &st) != 0 || !S_ISREG(st.st_mode) || !HasHeader(r)))
+    // Opening a named pipe would wait for a writer, and a device may wait as
+    // well: open without waiting, and read only a regular file, as usual
+    // (O_NONBLOCK, the one status flag set, cleared).
+    r->fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (r->fd >= 0 && (fstat(r->fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+                       fcntl(r->fd, F_SETFL, 0) != 0 || !HasHeader(r)))
         HiveClose(r);
 }
 

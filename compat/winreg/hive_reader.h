@@ -6,7 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
-enum { HiveBufferSize = 64 * 1024 };
+// The fuzz build makes it small, so that short inputs cross many refills.
+#ifndef SHELLFOLDERS_HIVE_BUFFER_SIZE
+#define SHELLFOLDERS_HIVE_BUFFER_SIZE (64 * 1024)
+#endif
+enum { HiveBufferSize = SHELLFOLDERS_HIVE_BUFFER_SIZE };
 
 struct HiveReader {
     int fd;                    // -1 when there is no readable hive

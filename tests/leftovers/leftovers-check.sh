@@ -13,7 +13,9 @@ mode=$1 leftovers=$2
 mkdir -p "$3"
 work=$(cd "$3" && pwd)
 state=$work/state
-export N=leftovers-check.$$.$mode REAL_HOME=$HOME WORK=$work TEST_PID=$$
+rm -rf "$state" # the check's own folder, made anew by it
+home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
+export N=leftovers-check.$$.$mode REAL_HOME=$home WORK=$work TEST_PID=$$
 made_cache=
 remove_names() { rm -f "/tmp/$N" "/dev/shm/$N" "$REAL_HOME/$N" "$REAL_HOME/.cache/$N"; }
 cleanup() {

@@ -1,9 +1,14 @@
 // The native program as a whole, run as a process on fixture prefixes.
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -252,6 +257,101 @@ INSTANTIATE_TEST_SUITE_P(
                            "\"Fonts\"=\"C:\\\\from\\\\another\\\\key\"\n"),
                     "key_absent"}),
     [](const testing::TestParamInfo<BadHiveCase> &info) { return std::string(info.param.name); });
+
+// A user.reg that is no regular file is no hive: the whole report comes at
+// once, as when the file is missing, and nothing waits on a writer or a device.
+struct OddHiveCase {
+    const char *name;
+    void (*make)(const std::string &prefix); // puts the odd user.reg in the prefix
+    const char *report;
+};
+
+void PrintTo(const OddHiveCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+void Expect(bool ok, const char *what)
+{
+    if (!ok)
+        ADD_FAILURE() << what << ": " << std::strerror(errno);
+}
+
+void MakeFifo(const std::string &prefix)
+{
+    Expect(mkfifo((prefix + "/user.reg").c_str(), 0600) == 0, "mkfifo");
+}
+
+// Bound by its name relative to the prefix, which a long checkout path
+// cannot push past the socket address's 108 bytes.
+void MakeSocket(const std::string &prefix)
+{
+    int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, "user.reg");
+    Expect(here >= 0 && fd >= 0 && chdir(prefix.c_str()) == 0, "socket");
+    Expect(bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0, "bind");
+    Expect(fchdir(here) == 0, "fchdir");
+    close(fd);
+    close(here);
+}
+
+void MakeFolder(const std::string &prefix)
+{
+    Expect(mkdir((prefix + "/user.reg").c_str(), 0700) == 0, "mkdir");
+}
+
+void MakeLink(const std::string &prefix, const std::string &target)
+{
+    Expect(symlink(target.c_str(), (prefix + "/user.reg").c_str()) == 0, "symlink");
+}
+
+void MakeLinkToFifo(const std::string &prefix)
+{
+    Expect(mkfifo((prefix + "/pipe").c_str(), 0600) == 0, "mkfifo");
+    MakeLink(prefix, "pipe");
+}
+
+void MakeLinkToHive(const std::string &prefix)
+{
+    WriteFile(prefix + "/hive.reg", FreshHive());
+    MakeLink(prefix, "hive.reg");
+}
+
+class OddHiveTest : public testing::TestWithParam<OddHiveCase>
+{
+};
+
+TEST_P(OddHiveTest, ReportComesAtOnce)
+{
+    const OddHiveCase &c = GetParam();
+    std::string prefix = MakeTempDir();
+    c.make(prefix);
+    ProcessResult run = RunProgram(SHELLFOLDERS_BINARY, {}, prefix);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, ExpectedReport(c.report));
+    EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, OddHiveTest,
+    testing::Values(OddHiveCase{"NamedPipe", MakeFifo, "key_absent"},
+                    OddHiveCase{"LinkToNamedPipe", MakeLinkToFifo, "key_absent"},
+                    OddHiveCase{"Socket", MakeSocket, "key_absent"},
+                    OddHiveCase{"LinkToZeroDevice",
+                                [](const std::string &prefix) { MakeLink(prefix, "/dev/zero"); },
+                                "key_absent"},
+                    OddHiveCase{"LinkToTerminal",
+                                [](const std::string &prefix) { MakeLink(prefix, "/dev/tty"); },
+                                "key_absent"},
+                    OddHiveCase{"Folder", MakeFolder, "key_absent"},
+                    OddHiveCase{"DanglingLink",
+                                [](const std::string &prefix) { MakeLink(prefix, "missing.reg"); },
+                                "key_absent"},
+                    OddHiveCase{"LinkToRegularFile", MakeLinkToHive, "fresh_prefix"}),
+    [](const testing::TestParamInfo<OddHiveCase> &info) { return std::string(info.param.name); });
 
 // The command line: which stream gets what, and the exit status. A report
 // is named by its expected file; "--unix" rows run on a prefix without

@@ -96,6 +96,21 @@ static int AddStdout(posix_spawn_file_actions_t *files, Stdout stdoutTo, const s
     return pipeEnds[1];
 }
 
+// Waits for the child, and kills one that has not ended by the deadline, so
+// that a program that hangs fails its test instead of stalling the run.
+static void WaitWithDeadline(pid_t pid, int *status)
+{
+    const int deadlineSeconds = 10; // ample for the program, even sanitized on a busy machine
+    for (int tick = 0; tick < deadlineSeconds * 100; tick++) {
+        if (waitpid(pid, status, WNOHANG) == pid)
+            return;
+        usleep(10000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, status, 0);
+    ADD_FAILURE() << "the program had not ended after " << deadlineSeconds << " s; killed it";
+}
+
 ProcessResult RunProgram(const std::string &program, const std::vector<std::string> &args,
                          const std::string &prefix, Stdout stdoutTo)
 {
@@ -137,8 +152,8 @@ ProcessResult RunProgram(const std::string &program, const std::vector<std::stri
         ADD_FAILURE() << "cannot run " << program << ": " << std::strerror(rc);
         return result;
     }
-    int status;
-    waitpid(pid, &status, 0);
+    int status = 0;
+    WaitWithDeadline(pid, &status);
     if (WIFEXITED(status))
         result.exitStatus = WEXITSTATUS(status);
     if (WIFSIGNALED(status))

@@ -30,7 +30,8 @@ struct ProcessResult {
 // Where the program's standard output goes: a file the test reads back, or
 // one that takes nothing.
 enum class Stdout { File, ClosedPipe, Closed, FullDevice };
-// Runs program with args, with WINEPREFIX set to prefix and nothing on stdin.
+// Runs program with args, with WINEPREFIX set to prefix and nothing on stdin;
+// one that has not ended after some seconds is killed, and the test fails.
 ProcessResult RunProgram(const std::string &program, const std::vector<std::string> &args,
                          const std::string &prefix, Stdout stdoutTo = Stdout::File);
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "compat/winreg/hive_reader.h"
 #include "compat/winreg/winreg.h"
 #include "compat/winreg/winreg_testing.h"
 #include "test_support.h"
@@ -422,6 +423,118 @@ TEST(Open, HandlesAcrossTheGenerationWrap)
         WinregSetSlotGeneration(slot, 0);
 }
 
+// The key search reads section lines fast, from the raw bytes, and must
+// still find every spelling of the name and every line wherever the hive's
+// buffer is refilled; and find nothing that only looks like a section line.
+struct KeySearchCase {
+    const char *name;
+    std::string hive;
+    LONG status; // of opening the key; once open, its Fonts is "found"
+};
+
+void PrintTo(const KeySearchCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const char FoundLines[] = "] 1\n\"Fonts\"=\"found\"\n";
+
+std::string WithSection(const std::string &sectionName)
+{
+    return std::string(HiveHeader) + "[Software\\\\Wine] 1\n\n[" + sectionName + FoundLines;
+}
+
+// The key's section line with its '[' at offset `at` of the file; when not
+// atLineStart, the same text goes on a line that a string value began.
+std::string SectionLineAt(long at, bool atLineStart = true)
+{
+    std::string head = std::string(HiveHeader) + "[Software\\\\Wine] 1\n\"Pad\"=\"";
+    std::string tail = atLineStart ? "\"\n" : "";
+    std::string pad(static_cast<std::size_t>(at) - head.size() - tail.size(), 'a');
+    std::string section = "[" + std::string(ShellFoldersSection) + FoundLines;
+    if (!atLineStart)
+        section.insert(section.find('\n'), "\"");
+    return head + pad + tail + section;
+}
+
+class KeySearchTest : public testing::TestWithParam<KeySearchCase>
+{
+};
+
+TEST_P(KeySearchTest, FindsTheKeyAndNothingElse)
+{
+    const KeySearchCase &c = GetParam();
+    UseHive(c.hive);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key), c.status);
+    if (c.status != ERROR_SUCCESS)
+        return;
+    char buffer[8] = "";
+    DWORD size = sizeof buffer;
+    EXPECT_EQ(
+        RegQueryValueExA(key, "Fonts", nullptr, nullptr, reinterpret_cast<BYTE *>(buffer), &size),
+        ERROR_SUCCESS);
+    EXPECT_STREQ(buffer, "found");
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+const long Refill = HiveBufferSize;
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, KeySearchTest,
+    testing::Values(
+        KeySearchCase{"AsWritten", WithSection(ShellFoldersSection), ERROR_SUCCESS},
+        KeySearchCase{"OtherCase",
+                      WithSection("SOFTWARE\\\\microsoft\\\\WINDOWS\\\\currentversion\\\\"
+                                  "EXPLORER\\\\shell FOLDERS"),
+                      ERROR_SUCCESS},
+        KeySearchCase{"EscapedSpace",
+                      WithSection("Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\"
+                                  "Explorer\\\\Shell\\x0020Folders"),
+                      ERROR_SUCCESS},
+        KeySearchCase{"EscapedLetter",
+                      WithSection("Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\"
+                                  "Explorer\\\\Shel\\x6c Folders"),
+                      ERROR_SUCCESS},
+        KeySearchCase{"EscapedFirstLetterInOtherCase",
+                      WithSection("\\x73oftware\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\"
+                                  "Explorer\\\\Shell Folders"),
+                      ERROR_SUCCESS},
+        KeySearchCase{"OctalEscapes",
+                      WithSection("Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\"
+                                  "Explorer\\\\\\123hell\\040Folders"),
+                      ERROR_SUCCESS},
+        KeySearchCase{"EscapedOtherCharacter",
+                      WithSection("Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\"
+                                  "Explorer\\\\Shell\\x0021Folders"),
+                      ERROR_FILE_NOT_FOUND},
+        KeySearchCase{"OneLetterOther",
+                      WithSection("Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\"
+                                  "Explorer\\\\Shell Folderz"),
+                      ERROR_FILE_NOT_FOUND},
+        KeySearchCase{"LetterAfterTheEnd", WithSection(std::string(ShellFoldersSection) + "2"),
+                      ERROR_FILE_NOT_FOUND}),
+    [](const testing::TestParamInfo<KeySearchCase> &info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Refills, KeySearchTest,
+    testing::Values(
+        KeySearchCase{"FarBeforeFirst", SectionLineAt(Refill - 200), ERROR_SUCCESS},
+        KeySearchCase{"NameAcrossFirst", SectionLineAt(Refill - 30), ERROR_SUCCESS},
+        KeySearchCase{"BracketClosesAtFirst", SectionLineAt(Refill - 70), ERROR_SUCCESS},
+        KeySearchCase{"JustBeforeFirst", SectionLineAt(Refill - 1), ERROR_SUCCESS},
+        KeySearchCase{"AtFirst", SectionLineAt(Refill), ERROR_SUCCESS},
+        KeySearchCase{"JustAfterFirst", SectionLineAt(Refill + 1), ERROR_SUCCESS},
+        KeySearchCase{"NameAcrossSecond", SectionLineAt(2 * Refill - 9), ERROR_SUCCESS},
+        KeySearchCase{"JustBeforeSecond", SectionLineAt(2 * Refill - 1), ERROR_SUCCESS},
+        KeySearchCase{"AtSecond", SectionLineAt(2 * Refill), ERROR_SUCCESS},
+        KeySearchCase{"JustAfterSecond", SectionLineAt(2 * Refill + 1), ERROR_SUCCESS},
+        KeySearchCase{"MidLineJustBeforeFirst", SectionLineAt(Refill - 1, false),
+                      ERROR_FILE_NOT_FOUND},
+        KeySearchCase{"MidLineAtFirst", SectionLineAt(Refill, false), ERROR_FILE_NOT_FOUND},
+        KeySearchCase{"MidLineAtSecond", SectionLineAt(2 * Refill, false), ERROR_FILE_NOT_FOUND}),
+    [](const testing::TestParamInfo<KeySearchCase> &info) { return std::string(info.param.name); });
+
 TEST(Hive, KeyInTwoSectionsHasTheValuesOfBoth)
 {
     std::string hive = HiveWithKey(ShellFoldersSection, "\"A\"=\"1\"\n\"B\"=\"1\"\n") + "\n[" +
@@ -440,11 +553,11 @@ TEST(Hive, KeyInTwoSectionsHasTheValuesOfBoth)
     RegCloseKey(key);
 }
 
-// Blanks before a key line's '[' that lie on both sides of a 64 KiB refill of
+// Blanks before a key line's '[' that lie on both sides of a refill of
 // the reader's buffer; and a line whose blanks follow other text, so no key line.
 TEST(Hive, BlanksBeforeAKeyLineAcrossTheRefill)
 {
-    const std::size_t refill = std::size_t{64} * 1024;
+    const std::size_t refill = HiveBufferSize;
     for (std::size_t bracket = refill - 2; bracket <= refill + 2; bracket++) {
         for (bool lineStart : {true, false}) {
             std::string hive = HiveHeader;

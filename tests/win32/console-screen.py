@@ -17,6 +17,7 @@ import select
 import struct
 import sys
 import termios
+import time
 
 COLUMNS, ROWS = 400, 300  # room for any report line, and no scrolling
 TIMEOUT = 60  # seconds without output before the run is given up
@@ -31,17 +32,33 @@ def run(argv):
         os.execvp(argv[0], argv)
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
     data = b""
-    while select.select([fd], [], [], TIMEOUT)[0]:
-        try:
-            chunk = os.read(fd, 65536)
-        except OSError:  # the terminal's last user closed it
+    status = None
+    quiet = 0.0
+    # Read until the command has ended and its terminal has no more to give.
+    # A read fails (EIO) while no process holds the terminal, which can happen
+    # for a moment as Wine starts its processes: that is no end by itself.
+    while quiet < TIMEOUT:
+        if status is None:
+            done, status_now = os.waitpid(pid, os.WNOHANG)
+            if done:
+                status = status_now
+        ready = select.select([fd], [], [], 0.05)[0]
+        chunk = b""
+        if ready:
+            try:
+                chunk = os.read(fd, 65536)
+            except OSError:
+                time.sleep(0.05)
+        if chunk:
+            data += chunk
+            quiet = 0.0
+        elif status is not None:
             break
-        if not chunk:
-            break
-        data += chunk
-    else:
+        else:
+            quiet += 0.05
+    if status is None:
         os.kill(pid, 9)
-    _, status = os.waitpid(pid, 0)
+        _, status = os.waitpid(pid, 0)
     return data, os.waitstatus_to_exitcode(status)
 
 
