@@ -36,7 +36,9 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 printf '%8s %10s %11s %6s %10s %11s %13s\n' "hive MiB" "native ms" "grep -F ms" "ratio" \
     "read() ms" "read ratio" "peak RSS KiB"
-for mib in "${@:-50 200}"; do
+sizes=("$@")
+[ $# -gt 0 ] || sizes=(50 200)
+for mib in "${sizes[@]}"; do
     prefix=$work/prefix-$mib
     mkdir -p "$prefix"
     [ -s "$prefix/user.reg" ] || make_hive "$mib" "$prefix/user.reg"

@@ -27,4 +27,4 @@ stop_server
 $WINESERVER -p  # a server of its own that lingers for the whole run
 printf 'warm Wine, median of 31:  shellfolders.exe %s ms, do-nothing exe %s ms\n' \
     "$(median_ms 31 keep_server $RUN "$exe")" "$(median_ms 31 keep_server $RUN "$work/nothing.exe")"
-$WINESERVER -k
+end_server

@@ -37,7 +37,7 @@ static bool IsShortUnixOption(const char *argument)
            argument[1 + std::strspn(argument + 1, "u")] == '\0';
 }
 
-ProgramAction ReadCommandLine(int argc, char *argv[])
+ProgramAction ReadCommandLine(int argc, const char *const argv[])
 {
     bool unixPaths = false;
     bool optionsEnded = false;

@@ -10,7 +10,7 @@ enum { CommandLineMistakeStatus = 2 };
 // Reads the options in order: --help and --version win over what follows
 // them, an unknown option or an operand (after "--" too) is told in one line
 // on standard error.
-ProgramAction ReadCommandLine(int argc, char *argv[]);
+ProgramAction ReadCommandLine(int argc, const char *const argv[]);
 
 void WriteUsage();
 void WriteVersion();

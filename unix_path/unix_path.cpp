@@ -141,7 +141,7 @@ static bool AddName(FullPath *full, const char *name, std::size_t n, bool last)
             full->trailingSeparator = true;
             return true;
         }
-    } else if (name[n - 1] == '.' && !(n >= 2 && name[n - 2] == '.')) {
+    } else if (name[n - 1] == '.' && (n < 2 || name[n - 2] != '.')) {
         n--;
     }
     if (n + 1 > sizeof full->names - full->used)

@@ -155,12 +155,17 @@ int HexDigitValue(int c)
     return -1;
 }
 
+static int OctalDigitValue(int c)
+{
+    return c >= '0' && c <= '7' ? c - '0' : -1;
+}
+
 int ReadDigits(HiveReader *r, int base, int maxDigits, std::uint32_t *value)
 {
     int digits = 0;
     for (; digits < maxDigits; digits++) {
         int c = HivePeek(r);
-        int d = base == 16 ? HexDigitValue(c) : (c >= '0' && c <= '7' ? c - '0' : -1);
+        int d = base == 16 ? HexDigitValue(c) : OctalDigitValue(c);
         if (d < 0)
             break;
         HiveNext(r);

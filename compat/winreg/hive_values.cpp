@@ -65,9 +65,12 @@ static bool ReadDataType(HiveReader *r, std::uint32_t *type, HiveDataForm *form)
         *type = REG_DWORD, *form = DwordForm;
     else if (Accept(r, "hex:"))
         *type = REG_BINARY, *form = HexForm;
-    else if (Accept(r, "hex(") && (*type = ReadLooseNumber(r), Accept(r, "):")))
+    else if (Accept(r, "hex(")) {
+        *type = ReadLooseNumber(r);
+        if (!Accept(r, "):"))
+            return false;
         *form = HexForm;
-    else
+    } else
         return false;
     return true;
 }

@@ -69,7 +69,7 @@ static OpenKey *OpenKeyOf(HKEY key)
 }
 
 // HKEY is an opaque pointer: there is no const form of it to take.
-// cppcheck-suppress constParameter
+// cppcheck-suppress [constParameter,constParameterPointer]
 static bool IsPredefinedKey(HKEY key)
 {
     return key == HKEY_CURRENT_USER || key == HKEY_CLASSES_ROOT || key == HKEY_LOCAL_MACHINE ||
@@ -188,7 +188,7 @@ LONG RegOpenKeyExA(HKEY key, const char *subKey, DWORD /*options*/, REGSAM acces
 
 // reserved stays a plain pointer, as in the call it stands in for.
 LONG RegQueryValueExA(HKEY key, const char *valueName,
-                      // cppcheck-suppress constParameter
+                      // cppcheck-suppress [constParameter,constParameterPointer]
                       DWORD *reserved, // NOLINT(readability-non-const-parameter)
                       DWORD *type, BYTE *data, DWORD *size)
 {

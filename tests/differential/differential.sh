@@ -13,6 +13,7 @@ mode=$1 native=$2 exe=$3 work=$4/differential-$1
 export WINEPREFIX=$work/prefix
 bash "$here/../win32/prepare-prefix.sh"
 copy_prefix "$WINEPREFIX"
+trap end_server EXIT
 
 case $mode in
 ascii)

@@ -15,6 +15,7 @@ name=$1 native=$2 exe=$3 work=$4/hand-edit-$1
 export WINEPREFIX=$work/prefix
 bash "$here/../win32/prepare-prefix.sh"
 copy_prefix "$WINEPREFIX"
+trap end_server EXIT
 edit() { python3 "$here/hand-edit.py" "$WINEPREFIX/user.reg" "$@"; }
 
 hand_edit "$name"

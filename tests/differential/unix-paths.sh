@@ -12,6 +12,7 @@ native=$1 work=$2/unix-paths
 export WINEPREFIX=$work/prefix
 bash "$here/../win32/prepare-prefix.sh"
 copy_prefix "$WINEPREFIX"
+trap end_server EXIT
 
 drives=$WINEPREFIX/dosdevices disk=$work/e
 rm -rf "$disk"

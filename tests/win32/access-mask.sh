@@ -10,7 +10,7 @@ exe=$1 work=$2/access_mask
 
 export WINEPREFIX=$work/prefix
 copy_prefix "$WINEPREFIX"
-trap '$WINESERVER -k 2>/dev/null || true' EXIT
+trap end_server EXIT
 WINEDEBUG=trace+reg $RUN "$exe" 2>"$work/trace" >/dev/null
 
 # Wine's own start-up processes touch the key too, with NtCreateKey.

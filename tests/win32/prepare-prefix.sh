@@ -17,6 +17,7 @@ flock 9 # alone, once the tests using the old one have ended
 ready && exit 0
 rm -rf "$TEMPLATE_PREFIX" "$stamp"
 export WINEPREFIX=$TEMPLATE_PREFIX
+trap end_server EXIT
 $RUN wineboot --init >/dev/null 2>&1
 $WINESERVER -w
 grep -qsx "#arch=$WINEARCH" "$WINEPREFIX/user.reg" || {

@@ -14,7 +14,7 @@ export WINEPREFIX=$work/prefix
 copy_prefix "$WINEPREFIX"
 # One server for the whole case, so that a change made here stays for the run.
 $WINESERVER -p
-trap '$WINESERVER -k 2>/dev/null || true' EXIT
+trap end_server EXIT
 
 args=()
 prepare_case "$name"

@@ -21,7 +21,7 @@ use_locale() {
     charset=$2
     $WINESERVER -p
 }
-trap '$WINESERVER -k 2>/dev/null || true' EXIT
+trap end_server EXIT
 prepare_locale_case "$name"
 
 expected=$here/../expected/locale_$name.txt

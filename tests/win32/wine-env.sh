@@ -9,16 +9,48 @@ export WINEARCH=${SHELLFOLDERS_WINEARCH:-win32}
 # English; a test that wants another sets its own).
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 WINE_CODE_PAGE=CP1252 # Wine's ANSI code page in that locale
-# The checkout's one Wine area: the prepared prefixes and the servers' sockets
-# (Wine puts those under TMPDIR, and never removes them).
+# The checkout's one Wine area: the prepared prefixes and the servers' folders.
 SHELLFOLDERS_WINE_DIR=${SHELLFOLDERS_WINE_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/wine}
 export TMPDIR=$SHELLFOLDERS_WINE_DIR/tmp
+# Wine 10 complains on standard error when this is not set, and puts nothing in it.
+export XDG_RUNTIME_DIR=$SHELLFOLDERS_WINE_DIR/run
+# Where a user who may not write the system's font cache gets one from
+# Wine's fontconfig: kept with the prefixes, as the tests' home folder is not.
+export XDG_CACHE_HOME=$SHELLFOLDERS_WINE_DIR/cache
 mkdir -p "$TMPDIR"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 TEMPLATE_PREFIX=$SHELLFOLDERS_WINE_DIR/template-$WINEARCH
 # The key the report reads, as reg.exe names it.
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders'
 RUN=${RUN:-wine}
 WINESERVER=${WINESERVER:-wineserver}
+# Each prefix's server makes a folder that it never removes: in
+# /run/user/$UID/wine when that exists, else under TMPDIR (or /tmp), in the
+# folder that the prefix's file `wineserver` names. Wine 10 crashes when TMPDIR
+# is set and /run/user/$UID does not exist, so it runs without TMPDIR, and
+# its folders land in /tmp. Either way end_server removes the test's own.
+case $($RUN --version) in
+wine-[1-9].*) ;;
+*) RUN="env -u TMPDIR $RUN" WINESERVER="env -u TMPDIR $WINESERVER" ;;
+esac
+
+# Once the server of $WINEPREFIX has ended: removes its folder.
+remove_server_folder() {
+    local id name dir
+    id=$(printf 'server-%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
+    rm -rf "/run/user/$(id -u)/wine/$id"
+    name=$(cat "$WINEPREFIX/wineserver" 2>/dev/null) || return 0
+    [[ $name =~ ^wine-[A-Za-z0-9]+$ ]] || return 0
+    for dir in "$TMPDIR/$name" "/tmp/$name"; do
+        [ ! -d "$dir" ] || { rm -rf "${dir:?}/$id"; rmdir "$dir" 2>/dev/null || true; }
+    done
+}
+# Ends the server of $WINEPREFIX, and removes its folder.
+end_server() {
+    $WINESERVER -k 2>/dev/null || true
+    $WINESERVER -w 2>/dev/null || true
+    remove_server_folder
+}
 
 # reg.exe under Wine, quietly; and a text repeated: repeat TEXT COUNT.
 reg() { $RUN reg "$@" >/dev/null; }
