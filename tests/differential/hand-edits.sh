@@ -41,8 +41,9 @@ hand_edit() {
     hex_takes_next_line) edit line $F '"Fonts"=hex:41,42,\' ;;
     hex_ends_at_empty_line) edit line Favorites '"Favorites"=hex:41,\<LF><LF>  42' ;;
     hex_type_as_number) edit line Favorites '"Favorites"=hex( 0x3):41,42' ;;
-    # Numbers as C's strtoul reads them in a 64-bit server, the low 32 bits kept.
-    dword_nine_digits) edit line Cookies '"Cookies"=dword:414243444' ;;
+    # Numbers as C's strtoul reads them in a 64-bit server, the low 32 bits
+    # kept (a 32-bit one reads 9 to 16 digits as ffffffff).
+    dword_nine_digits) needs_64bit_server && edit line Cookies '"Cookies"=dword:414243444' ;;
     dword_beyond_64_bits) edit line Cookies '"Cookies"=dword:14142434445464748' ;;
     dword_loose) edit line Cookies '"Cookies"=dword: 0x41424344 junk' ;;
     dword_negative) edit line Cookies '"Cookies"=dword:-2' ;;

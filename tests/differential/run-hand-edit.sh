@@ -17,6 +17,10 @@ bash "$here/../win32/prepare-prefix.sh"
 copy_prefix "$WINEPREFIX"
 trap end_server EXIT
 edit() { python3 "$here/hand-edit.py" "$WINEPREFIX/user.reg" "$@"; }
+# Debian's wineserver runs the 64-bit server where wine64 is installed.
+needs_64bit_server() {
+    [ -x /usr/lib/wine/wineserver64 ] || { echo "skipped: only a 32-bit Wine server here"; exit 77; }
+}
 
 hand_edit "$name"
 cp "$WINEPREFIX/user.reg" "$work/edited.reg"
