@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A release names the commit it is built from, in its BUILDINFO.txt and, for
-# the exe, in its product version (1.1.0+g5eadb34); and a release from a
+# the exe, in its product version (1.2.0+g5eadb34); and a release from a
 # tree with uncommitted changes stops, naming them: at configure time, and
 # when packing for changes made after it.
 # usage: names-commit.sh SOURCE-DIR WORK-DIR PRESET VERSION
