@@ -93,11 +93,7 @@ void FindKey(HiveReader *r, const char *path, HiveKey *key)
         }
         std::size_t at =
             static_cast<std::size_t>(static_cast<const unsigned char *>(hit) - r->buffer);
-        // A key line may have blanks before its '['.
-        std::size_t i = at;
-        while (i > 0 && IsBlank(r->buffer[i - 1]))
-            i--;
-        bool lineStart = i > 0 ? r->buffer[i - 1] == '\n' : r->lineBegun;
+        bool lineStart = HiveLineBegunAt(r, at); // a key line may have blanks before its '['
         r->pos = at + 1;
         if (lineStart && !DiffersAtOnce(r, &needle))
             ReadSection(r, path, key);

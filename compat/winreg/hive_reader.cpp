@@ -65,11 +65,7 @@ bool HiveFill(HiveReader *r)
 
     if (r->fd < 0)
         return false;
-    std::size_t tail = r->end;
-    while (tail > 0 && IsBlank(r->buffer[tail - 1]))
-        tail--;
-    if (tail > 0)
-        r->lineBegun = r->buffer[tail - 1] == '\n'; // else all blanks: as it was
+    r->lineBegun = HiveLineBegunAt(r, r->end);
     r->bufferOffset += static_cast<std::int64_t>(r->end);
     r->pos = r->end = 0;
     do

@@ -59,6 +59,15 @@ inline bool IsBlank(int c)
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// Whether nothing but blanks lies between the last line end and buffer[at],
+// looking back into the buffer before this one where need be.
+inline bool HiveLineBegunAt(const HiveReader *r, std::size_t at)
+{
+    while (at > 0 && IsBlank(r->buffer[at - 1]))
+        at--;
+    return at > 0 ? r->buffer[at - 1] == '\n' : r->lineBegun;
+}
+
 // The end of a line's text: its line feed, the end of the file, or a zero
 // byte, after which Wine reads nothing more of the line.
 inline bool IsLineEnd(int c)
