@@ -13,6 +13,7 @@ mode=$1 native=$2 exe=$3 work=$4/differential-$1
 export WINEPREFIX=$work/prefix
 bash "$here/../win32/prepare-prefix.sh"
 copy_prefix "$WINEPREFIX"
+start_server
 trap end_server EXIT
 
 case $mode in
@@ -42,7 +43,7 @@ non_ascii)
 esac
 
 $RUN "$exe" >"$work/wine.out"
-$WINESERVER -w # the server writes user.reg back as it ends
+stop_server # it writes user.reg back as it ends
 "$native" >"$work/native.out"
 
 tr -d '\r' <"$work/wine.out" >"$work/wine.lf"

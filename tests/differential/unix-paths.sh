@@ -12,6 +12,7 @@ native=$1 work=$2/unix-paths
 export WINEPREFIX=$work/prefix
 bash "$here/../win32/prepare-prefix.sh"
 copy_prefix "$WINEPREFIX"
+start_server
 trap end_server EXIT
 
 drives=$WINEPREFIX/dosdevices disk=$work/e
@@ -61,7 +62,8 @@ check_table() {
         for i in "${!names[@]}"; do
             reg add "$key" /v "${names[$i]}" /d "${table[$((at + i))]-}" /f
         done
-        $WINESERVER -w # the server writes user.reg back as it ends
+        stop_server # it writes user.reg back as it ends
+        start_server
         check_rows
     done
 }

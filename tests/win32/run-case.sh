@@ -13,7 +13,7 @@ name=$1 exe=$2 work=$3/$name
 export WINEPREFIX=$work/prefix
 copy_prefix "$WINEPREFIX"
 # One server for the whole case, so that a change made here stays for the run.
-$WINESERVER -p
+start_server
 trap end_server EXIT
 
 args=()

@@ -19,7 +19,7 @@ copy_prefix "$WINEPREFIX"
 use_locale() {
     export LANG=$1 LC_ALL=$1
     charset=$2
-    $WINESERVER -p
+    start_server
 }
 trap end_server EXIT
 prepare_locale_case "$name"

@@ -45,10 +45,20 @@ remove_server_folder() {
         [ ! -d "$dir" ] || { rm -rf "${dir:?}/$id"; rmdir "$dir" 2>/dev/null || true; }
     done
 }
-# Ends the server of $WINEPREFIX, and removes its folder.
-end_server() {
+# A test that runs several Wine commands keeps one server for all of them.
+# A server started by a command ends a second after its last client, and one
+# that connects just as it closes is reset ("wine client error:0: recvmsg:
+# Connection reset by peer") and fails.
+start_server() { $WINESERVER -p; }
+# Ends the server of $WINEPREFIX, which writes the registry files back as it
+# ends.
+stop_server() {
     $WINESERVER -k 2>/dev/null || true
     $WINESERVER -w 2>/dev/null || true
+}
+# Ends the server of $WINEPREFIX, and removes its folder.
+end_server() {
+    stop_server
     remove_server_folder
 }
 
