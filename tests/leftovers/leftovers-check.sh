@@ -16,6 +16,10 @@ state=$work/state
 rm -rf "$state" # the check's own folder, made anew by it
 home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
 export N=leftovers-check.$$.$mode REAL_HOME=$home WORK=$work TEST_PID=$$
+# The check may make the home folder's .cache and removes it again: runs of it
+# at the same time (its two modes, other builds' tests) take turns.
+exec 8<"$home"
+flock 8
 made_cache=
 remove_names() { rm -f "/tmp/$N" "/dev/shm/$N" "$REAL_HOME/$N" "$REAL_HOME/.cache/$N"; }
 cleanup() {
