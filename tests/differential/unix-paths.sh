@@ -56,14 +56,38 @@ check_rows() {
 # The values that Wine leaves alone when it starts.
 names=(Cache Cookies Favorites Fonts History NetHood Personal SendTo 'Start Menu' Recent Programs Startup)
 mapfile -t table < <(grep -v '^#' "$here/unix-paths.txt" | sed 's/|$//; s/<TAB>/\t/g')
-check_table() {
-    local at i
-    for ((at = 0; at < ${#table[@]}; at += ${#names[@]})); do
+# Sets the names to the table's rows from AT on, all in one reg import (a reg
+# add each took 3 s a round): UTF-16, so that any character goes through.
+set_values() { # AT
+    local i value
+    {
+        printf '\xff\xfe'
+        printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\%s]\r\n' "${key#HKCU\\}" |
+            iconv -f UTF-8 -t UTF-16LE
         for i in "${!names[@]}"; do
-            reg add "$key" /v "${names[$i]}" /d "${table[$((at + i))]-}" /f
+            value=${table[$(($1 + i))]-}
+            value=${value//\\/\\\\}
+            value=${value//\"/\\\"}
+            printf '"%s"="%s"\r\n' "${names[$i]}" "$value" | iconv -f UTF-8 -t UTF-16LE
         done
-        stop_server # it writes user.reg back as it ends
-        start_server
+    } >"$work/values.reg"
+    (cd "$work" && reg import values.reg)
+    stop_server # it writes user.reg back as it ends
+    start_server
+    # Each row must be in the report, or the round would check the old ones.
+    mapfile -t plain < <("$native" | paths)
+    for i in "${!names[@]}"; do
+        value=${table[$(($1 + i))]-}
+        printf '%s\n' "${plain[@]}" | grep -qxF -e "$value" || {
+            printf 'reg import did not set %s to "%s"\n' "${names[$i]}" "$value"
+            failed=1
+        }
+    done
+}
+check_table() {
+    local at
+    for ((at = 0; at < ${#table[@]}; at += ${#names[@]})); do
+        set_values "$at"
         check_rows
     done
 }
