@@ -20,7 +20,7 @@ static void WriteUnixShellFolders()
         UnixPathOf(row->path, path, sizeof path);
         WriteReportText(FormatFolderLine(row, path, line, sizeof line));
     }
-    WriteReportText("\n");
+    WriteReportClosing();
 }
 
 int main(int argc, char *argv[])

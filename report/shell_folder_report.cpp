@@ -26,6 +26,11 @@ void WriteReportHeading()
     WriteReportText(OutputHeading);
 }
 
+void WriteReportClosing()
+{
+    WriteReportText(Closing);
+}
+
 static void ReadShellFolder(ShellFolderRow *row)
 {
     BYTE *field = reinterpret_cast<BYTE *>(row->path);
@@ -77,5 +82,5 @@ void WriteShellFolders()
         const ShellFolderRow *row = &ShellFolderTable[i];
         WriteReportText(FormatFolderLine(row, row->path, line, sizeof line));
     }
-    WriteReportText(Closing);
+    WriteReportClosing();
 }

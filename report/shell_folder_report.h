@@ -7,7 +7,9 @@
 
 void WriteReportHeading();
 void ReadShellFolders();
+// The folder lines, then the closing.
 void WriteShellFolders();
+void WriteReportClosing();
 
 // The row's line format with path in place of "%s", taken as it is (a
 // percent sign or a backslash in it is a plain character), in line, cut to

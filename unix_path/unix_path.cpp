@@ -266,6 +266,13 @@ static bool FindWithoutCase(const char *folder, const char *name, char *found, s
     return matched;
 }
 
+// A folder, or a link that leads to one.
+static bool IsFolder(const char *path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // Adds "/name" to the path in t, as the entry on disk calls it. A missing last
 // component is kept as written, as for a file about to be made.
 static MapResult LookUp(PathText *t, const char *name, bool last)
@@ -290,7 +297,7 @@ static MapResult LookUp(PathText *t, const char *name, bool last)
         if (t->overflow)
             return KeptAsWritten;
     }
-    if (!last && (stat(t->text, &st) != 0 || !S_ISDIR(st.st_mode)))
+    if (!last && !IsFolder(t->text))
         return NotFound;
     return Mapped;
 }
@@ -302,15 +309,9 @@ static bool IsFileSystemRoot(const char *path)
            st.st_ino == root.st_ino;
 }
 
-// A drive's own folder maps only where it is one: not where dosdevices lacks
+// Wine's drive Z: on the root of the file system gives plain Linux paths. A
+// drive's own folder maps only where it is one: not where dosdevices lacks
 // the drive, nor where its entry leads nowhere or to a file.
-static bool IsFolder(const char *path)
-{
-    struct stat st;
-    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Wine's drive Z: on the root of the file system gives plain Linux paths.
 static MapResult MapRoot(const FullPath *full, const char *dosdevices, PathText *t)
 {
     char drive[] = "/x:";
