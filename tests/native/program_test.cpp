@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
             "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders]",
             {}},
         ReportCase{"value_absent", "\"NetHood\"", {}}),
-    [](const testing::TestParamInfo<ReportCase> &info) { return std::string(info.param.name); });
+    testing::PrintToStringParamName());
 
 // Standard output that takes nothing: each write fails, and that changes
 // neither the run nor the exit status, as on Windows.
@@ -103,9 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Program, FailedWriteTest,
                          testing::Values(StdoutCase{"ClosedPipe", Stdout::ClosedPipe},
                                          StdoutCase{"ClosedStdout", Stdout::Closed},
                                          StdoutCase{"FullDevice", Stdout::FullDevice}),
-                         [](const testing::TestParamInfo<StdoutCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         testing::PrintToStringParamName());
 
 // Hives no Wine would write: read as far as they make sense, and the report
 // is still written whole; where Wine's answer is known, it is the report.
@@ -256,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Headed(KeyLine() + "\"Fonts\"=\"C:\\\\windows\\\\Fon\n[Software\\\\Other] 1\n" +
                            "\"Fonts\"=\"C:\\\\from\\\\another\\\\key\"\n"),
                     "key_absent"}),
-    [](const testing::TestParamInfo<BadHiveCase> &info) { return std::string(info.param.name); });
+    testing::PrintToStringParamName());
 
 // A user.reg that is no regular file is no hive: the whole report comes at
 // once, as when the file is missing, and nothing waits on a writer or a device.
@@ -351,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](const std::string &prefix) { MakeLink(prefix, "missing.reg"); },
                                 "key_absent"},
                     OddHiveCase{"LinkToRegularFile", MakeLinkToHive, "fresh_prefix"}),
-    [](const testing::TestParamInfo<OddHiveCase> &info) { return std::string(info.param.name); });
+    testing::PrintToStringParamName());
 
 // The command line: which stream gets what, and the exit status. A report
 // is named by its expected file; "--unix" rows run on a prefix without
@@ -371,10 +369,7 @@ void PrintTo(const OptionCase &c, std::ostream *os)
 
 std::string ExpectedUnixReport(const std::string &name, const std::string &prefix)
 {
-    std::string text = ExpectedReport(name);
-    for (std::size_t at; (at = text.find("@PREFIX@")) != std::string::npos;)
-        text.replace(at, 8, prefix);
-    return text;
+    return ReplaceAll(ExpectedReport(name), "@PREFIX@", prefix);
 }
 
 const char UsageStart[] = "Usage: shellfolders [OPTION]\n";
@@ -438,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    "",
                    Mistake("unexpected operand '--help'")}),
-    [](const testing::TestParamInfo<OptionCase> &info) { return std::string(info.param.name); });
+    testing::PrintToStringParamName());
 
 // --unix where dosdevices is missing, cannot be read or loops: the report is
 // still whole, and a path that cannot be followed shows empty.
@@ -492,8 +487,6 @@ INSTANTIATE_TEST_SUITE_P(
                            EXPECT_EQ(chmod(d.c_str(), 0), 0);
                        },
                        "key_absent", false}),
-    [](const testing::TestParamInfo<DosdevicesCase> &info) {
-        return std::string(info.param.name);
-    });
+    testing::PrintToStringParamName());
 
 } // namespace

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string("%SystemRoot%\\x") + '\0'},
         ReadCase{"AbsentValue", "\"Other\"=\"x\"\n", "Fonts", 256, false, ""},
         ReadCase{"BinaryFillingTheBuffer", "\"Bin\"=hex:61,62,63,64\n", "Bin", 4, true, "abcd"}),
-    [](const testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(Reader, FailedOpenLeavesBufferUntouched)
 {

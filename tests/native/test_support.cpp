@@ -164,11 +164,16 @@ ProcessResult RunProgram(const std::string &program, const std::vector<std::stri
     return result;
 }
 
+std::string ReplaceAll(std::string text, const std::string &from, const std::string &to)
+{
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 std::string ExpectedReport(const std::string &name)
 {
     std::string text = ReadFile(std::string(TEST_SOURCE_DIR) + "/../expected/" + name + ".txt");
     EXPECT_FALSE(text.empty()) << "no expected report " << name;
-    for (std::size_t at; (at = text.find("@USER@")) != std::string::npos;)
-        text.replace(at, 6, "tester");
-    return text;
+    return ReplaceAll(text, "@USER@", "tester");
 }

@@ -35,6 +35,9 @@ enum class Stdout { File, ClosedPipe, Closed, FullDevice };
 ProcessResult RunProgram(const std::string &program, const std::vector<std::string> &args,
                          const std::string &prefix, Stdout stdoutTo = Stdout::File);
 
+// text with every from in it replaced by to.
+std::string ReplaceAll(std::string text, const std::string &from, const std::string &to);
+
 // An expected report from tests/expected, with the fixture's user name in it.
 std::string ExpectedReport(const std::string &name);
 

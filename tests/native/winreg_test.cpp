@@ -65,11 +65,6 @@ TEST_P(ValueTest, Query)
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 }
 
-std::string ValueName(const testing::TestParamInfo<ValueCase> &info)
-{
-    return info.param.name;
-}
-
 std::string Bytes(const char *text, std::size_t n)
 {
     return std::string(text, n);
@@ -97,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"OtherType", "\"X\"=hex(100):de,ad\n", "X", ERROR_SUCCESS, 0x100, 2, "\xde\xad"},
         ValueCase{"HexGoesOnAtNextLine", "\"L\"=hex:01,02,\\\n  03,04\n", "L", ERROR_SUCCESS,
                   REG_BINARY, 4, "\x01\x02\x03\x04"}),
-    ValueName);
+    testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(
     Text, ValueTest,
@@ -133,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"UnknownFormLeavesItEmpty", "\"F\"=str(4):\"x\"\n", "F", ERROR_SUCCESS, REG_NONE,
                   0, ""},
         ValueCase{"ValueOfAnotherKey", "", "TEMP", ERROR_FILE_NOT_FOUND, 0, 0, ""}),
-    ValueName);
+    testing::PrintToStringParamName());
 
 // Lines edited by hand, as Wine's loader reads them.
 INSTANTIATE_TEST_SUITE_P(
@@ -185,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                   ERROR_FILE_NOT_FOUND, 0, 0, ""},
         ValueCase{"HexWithTextOnItsNextLine", "\"B\"=hex:41,\\\n\"S\"=\"x\"\n", "B", ERROR_SUCCESS,
                   REG_NONE, 0, ""}),
-    ValueName);
+    testing::PrintToStringParamName());
 
 // Key lines edited by hand, and lines that must never let a read reach the
 // values of another key: the hive after its header, and what Fonts reads.
@@ -268,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ERROR_FILE_NOT_FOUND, 0, ""},
         KeyLineCase{"HexGoesOnIntoAKeyLine", Section(Folders(), "\"Cache\"=hex:41,\\\n") + Other(),
                     ERROR_FILE_NOT_FOUND, 0, ""}),
-    [](const testing::TestParamInfo<KeyLineCase> &info) { return std::string(info.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(Query, SizesAndBadArguments)
 {
@@ -355,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"NullSubKeyIsRoot", nullptr, KEY_READ, ERROR_SUCCESS},
         OpenCase{"AllAccessRefused", KeyPath, KEY_ALL_ACCESS, ERROR_ACCESS_DENIED},
         OpenCase{"WriteRefused", KeyPath, KEY_WRITE, ERROR_ACCESS_DENIED}),
-    [](const testing::TestParamInfo<OpenCase> &info) { return std::string(info.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(Open, HandlesAndRoots)
 {
@@ -514,7 +509,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ERROR_FILE_NOT_FOUND},
         KeySearchCase{"LetterAfterTheEnd", WithSection(std::string(ShellFoldersSection) + "2"),
                       ERROR_FILE_NOT_FOUND}),
-    [](const testing::TestParamInfo<KeySearchCase> &info) { return std::string(info.param.name); });
+    testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(
     Refills, KeySearchTest,
@@ -533,7 +528,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ERROR_FILE_NOT_FOUND},
         KeySearchCase{"MidLineAtFirst", SectionLineAt(Refill, false), ERROR_FILE_NOT_FOUND},
         KeySearchCase{"MidLineAtSecond", SectionLineAt(2 * Refill, false), ERROR_FILE_NOT_FOUND}),
-    [](const testing::TestParamInfo<KeySearchCase> &info) { return std::string(info.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(Hive, KeyInTwoSectionsHasTheValuesOfBoth)
 {
