@@ -9,6 +9,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../win32/wine-env.sh"
 . "$here/../win32/copy-prefix.sh"
+. "$here/compare-reports.sh"
 mode=$1 native=$2 exe=$3 work=$4/differential-$1
 export WINEPREFIX=$work/prefix
 bash "$here/../win32/prepare-prefix.sh"
@@ -46,15 +47,4 @@ $RUN "$exe" >"$work/wine.out"
 stop_server # it writes user.reg back as it ends
 "$native" >"$work/native.out"
 
-tr -d '\r' <"$work/wine.out" >"$work/wine.lf"
-if [ "$mode" = non_ascii ]; then
-    iconv -f "$WINE_CODE_PAGE" -t UTF-8 "$work/wine.lf" >"$work/wine.utf8"
-    mv "$work/wine.utf8" "$work/wine.lf"
-fi
-if ! cmp -s "$work/wine.lf" "$work/native.out"; then
-    echo "the native report differs from Wine's (Wine's, then native; ^I is a tab):"
-    diff <(cat -A "$work/wine.lf") <(cat -A "$work/native.out") || true
-    exit 1
-fi
-lines=$(wc -l <"$work/native.out")
-[ "$lines" -eq 21 ] || { echo "$lines lines, not 21"; exit 1; }
+compare_reports "$work/wine.out" "$work/native.out" "$mode" cat

@@ -10,6 +10,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../win32/wine-env.sh"
 . "$here/../win32/copy-prefix.sh"
+. "$here/compare-reports.sh"
 . "$here/hand-edits.sh"
 name=$1 native=$2 exe=$3 work=$4/hand-edit-$1
 export WINEPREFIX=$work/prefix
@@ -30,14 +31,6 @@ $WINESERVER -w
 
 # The folder lines but the two that Wine rewrites.
 rows() { grep -a -v -e '^Application Data: ' -e '^Desktop: ' "$1"; }
-tr -d '\r' <"$work/wine.out" >"$work/wine.lf"
-case $name in
-utf8_*) iconv -f "$WINE_CODE_PAGE" -t UTF-8 "$work/wine.lf" >"$work/wine.utf8" && mv "$work/wine.utf8" "$work/wine.lf" ;;
-esac
-if ! cmp -s <(rows "$work/wine.lf") <(rows "$work/native.out"); then
-    echo "after the edit $name, the native report differs from Wine's (Wine's, then native; ^I is a tab):"
-    diff <(rows "$work/wine.lf" | cat -A) <(rows "$work/native.out" | cat -A) || true
-    exit 1
-fi
-lines=$(wc -l <"$work/native.out")
-[ "$lines" -eq 21 ] || { echo "$lines lines, not 21"; exit 1; }
+text=ascii
+case $name in utf8_*) text=non_ascii ;; esac
+compare_reports "$work/wine.out" "$work/native.out" "$text" rows "after the edit $name"
