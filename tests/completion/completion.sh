@@ -79,7 +79,9 @@ for reply in "${offered[@]}"; do
     printf '%s\n' "$name" >>"$work/offered"
 done
 sort -o "$work/offered" "$work/offered"
-# The listing's lines: two blanks, the value name, blanks, the label.
-"$program" --help | sed -n '/^FOLDER/,/^$/s/^  \(.*[^ ]\)  *\(.*\)$/\1\n\2/p' | sort -u >"$work/listed"
+# The listing's lines: two blanks, the value name, two or more, the label.
+"$program" --help | awk -F '  +' '/^FOLDER/ { listing = 1; next }
+    listing && /^$/ { exit }
+    listing { print $2; print $3 }' | sort -u >"$work/listed"
 diff -u "$work/listed" "$work/offered" || { echo "--help lists other names (-) than offered (+)"; fail=1; }
 exit $fail
