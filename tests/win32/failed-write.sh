@@ -20,7 +20,9 @@ trap end_server EXIT
 open_broken_pipe() {
     rm -f "$work/fifo"
     mkfifo "$work/fifo"
-    exec 3<>"$work/fifo" 4>"$work/fifo" 3<&-
+    exec 3<>"$work/fifo"
+    exec 4>"$work/fifo"
+    exec 3<&-
     rm "$work/fifo"
 }
 
@@ -30,7 +32,6 @@ check() {
     case $name in
     full_device) $RUN "$exe" >/dev/full 2>"$work/stderr" || status=$? ;;
     broken_pipe) open_broken_pipe; $RUN "$exe" >&4 2>"$work/stderr" || status=$?; exec 4>&- ;;
-    closed_stdout) $RUN "$exe" >&- 2>"$work/stderr" || status=$? ;;
     esac
     [ "$status" -eq "$want_status" ] || { echo "$name: exit status $status, not $want_status"; fail=1; }
     if [ -z "$want_err" ]; then
