@@ -1,69 +1,121 @@
 #include "command_line/command_line.h"
 
+#include <cstddef>
 #include <cstdio>
-#include <cstring>
+
+#include <getopt.h>
 
 #include "console/report_output.h"
+#include "report/shell_folder_names.h"
+#include "report/shell_folder_table.h"
 
-static const char Usage[] =
-    "Usage: shellfolders [OPTION]\n"
+static const char UsageStart[] =
+    "Usage: shellfolders [OPTION]... [FOLDER]...\n"
     "Show where the special folders of the current Wine user lie, as the\n"
-    "registry of the Wine prefix ($WINEPREFIX, else ~/.wine) records them.\n"
+    "registry of the Wine prefix ($WINEPREFIX, else ~/.wine) records them:\n"
+    "the whole report, or the path of each FOLDER alone on its line.\n"
     "\n"
     "  -u, --unix     give each folder as the Linux path that Wine uses for it\n"
     "      --help     show this help and exit\n"
-    "      --version  show the name, version and commit, and exit\n";
+    "      --version  show the name, version and commit, and exit\n"
+    "\n"
+    "FOLDER is a value name or a label of the report, in any case:\n";
+static const char UsageEnd[] =
+    "\n"
+    "Exit status: 0 if all went well, 1 if a FOLDER is not set or the output\n"
+    "could not be written, 2 if the command line is wrong.\n";
+
+// Long options that have no short form.
+enum { HelpOption = 256, VersionOption };
+
+// No name starts as another does, so no abbreviation is ambiguous.
+static const option LongOptions[] = {
+    {"help", no_argument, nullptr, HelpOption},
+    {"unix", no_argument, nullptr, 'u'},
+    {"version", no_argument, nullptr, VersionOption},
+    {nullptr, 0, nullptr, 0},
+};
+
+// Each folder's value name, then its label.
+static void WriteFolderNames()
+{
+    char line[64];
+    for (std::size_t i = 0; i < ShellFolderCount; i++) {
+        const ShellFolderRow *row = &ShellFolderTable[i];
+        std::size_t length = 0;
+        const char *label = ShellFolderLabel(row, &length);
+        std::snprintf(line, sizeof line, "  %-12s%.*s\n", row->valueName, static_cast<int>(length),
+                      label);
+        WriteReportText(line);
+    }
+}
 
 void WriteUsage()
 {
-    WriteReportText(Usage);
+    WriteReportText(UsageStart);
+    WriteFolderNames();
+    WriteReportText(UsageEnd);
 }
 
-// Control characters of the argument are shown as '?', so the message stays one line.
-static void TellMistake(const char *what, const char *argument)
+// One line, in the words of GNU's getopt, with the pointer to --help that
+// GNU tools put on a line of its own. Control characters of the argument
+// are shown as '?', so the message stays one line.
+static void TellMistake(const char *before, const char *argument, const char *after)
 {
-    std::fprintf(stderr, "shellfolders: %s '", what);
+    std::fprintf(stderr, "shellfolders: %s", before);
     for (const char *p = argument; *p; p++) {
         unsigned char ch = static_cast<unsigned char>(*p);
         std::fputc(ch < 0x20 || ch == 0x7F ? '?' : ch, stderr);
     }
-    std::fputs("'; see 'shellfolders --help'\n", stderr);
+    std::fprintf(stderr, "%s; try 'shellfolders --help' for more information\n", after);
 }
 
-// -u, -uu, ...: short options may be given together.
-static bool IsShortUnixOption(const char *argument)
+// What getopt_long refused (it tells nothing itself, as opterr is 0): an
+// unknown long option, a long option given a value, or an unknown short one.
+static void TellRefusedOption(char *const argv[])
 {
-    return argument[0] == '-' && argument[1] == 'u' &&
-           argument[1 + std::strspn(argument + 1, "u")] == '\0';
-}
-
-ProgramAction ReadCommandLine(int argc, const char *const argv[])
-{
-    bool unixPaths = false;
-    bool optionsEnded = false;
-    const char *operand = nullptr;
-
-    for (int i = 1; i < argc; i++) {
-        const char *argument = argv[i];
-        if (optionsEnded || argument[0] != '-' || argument[1] == '\0') {
-            if (!operand)
-                operand = argument;
-        } else if (std::strcmp(argument, "--") == 0) {
-            optionsEnded = true;
-        } else if (std::strcmp(argument, "--help") == 0) {
-            return ShowUsage;
-        } else if (std::strcmp(argument, "--version") == 0) {
-            return ShowVersion;
-        } else if (std::strcmp(argument, "--unix") == 0 || IsShortUnixOption(argument)) {
-            unixPaths = true;
-        } else {
-            TellMistake("unknown option", argument);
-            return RefuseCommandLine;
+    if (optopt == 0) {
+        TellMistake("unrecognized option '", argv[optind - 1], "'");
+        return;
+    }
+    for (const option *known = LongOptions; known->name; known++) {
+        if (known->val == optopt) {
+            TellMistake("option '--", known->name, "' doesn't allow an argument");
+            return;
         }
     }
-    if (operand) {
-        TellMistake("unexpected operand", operand);
-        return RefuseCommandLine;
+    const char shortOption[] = {static_cast<char>(optopt), '\0'};
+    TellMistake("invalid option -- '", shortOption, "'");
+}
+
+CommandLine ReadCommandLine(int argc, char *argv[])
+{
+    CommandLine line = {ShowReport, false, nullptr, 0};
+    int option = 0;
+
+    opterr = 0;
+    while ((option = getopt_long(argc, argv, "u", LongOptions, nullptr)) != -1) {
+        switch (option) {
+        case 'u': line.unixPaths = true; break;
+        case HelpOption: line.action = ShowUsage; return line;
+        case VersionOption: line.action = ShowVersion; return line;
+        default:
+            TellRefusedOption(argv);
+            line.action = RefuseCommandLine;
+            return line;
+        }
     }
-    return unixPaths ? ShowUnixReport : ShowReport;
+    for (int i = optind; i < argc; i++) {
+        if (!FindShellFolder(argv[i])) {
+            TellMistake("unknown folder name '", argv[i], "'");
+            line.action = RefuseCommandLine;
+            return line;
+        }
+    }
+    if (optind < argc) {
+        line.action = ShowFolders;
+        line.folderNames = argv + optind;
+        line.folderCount = argc - optind;
+    }
+    return line;
 }

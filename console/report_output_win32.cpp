@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -13,6 +14,18 @@ enum { WideTextSize = ReportLineSize + 1 };
 // Standard output while it is a console that takes wide text; null for a
 // file, a pipe, no handle at all, or a console that refused.
 static HANDLE ConsoleOutput;
+
+// The first write that failed: the C runtime's error and the system's.
+static bool WriteFailed;
+static int WriteErrno;
+static DWORD WriteSystemError;
+
+static void NoteFailedWrite()
+{
+    WriteFailed = true;
+    WriteErrno = errno;
+    WriteSystemError = GetLastError();
+}
 
 void StartReportOutput()
 {
@@ -96,6 +109,27 @@ void WriteReportText(const char *text)
     if (ConsoleOutput && WriteWide(wide, used))
         return;
     ConsoleOutput = nullptr;
-    if (*held != '\0')
-        std::fputs(held, stdout);
+    if (!WriteFailed && *held != '\0' && std::fputs(held, stdout) == EOF)
+        NoteFailedWrite();
+}
+
+// A pipe whose reader has gone: Windows fails the first write after it with
+// ERROR_BROKEN_PIPE (EPIPE to the C runtime) and later ones with
+// ERROR_NO_DATA, and Wine every one with ERROR_PIPE_NOT_CONNECTED; the C
+// runtime makes both of those EINVAL.
+static bool ReaderHasGone()
+{
+    return WriteErrno == EPIPE || WriteSystemError == ERROR_NO_DATA ||
+           WriteSystemError == ERROR_BROKEN_PIPE || WriteSystemError == ERROR_PIPE_NOT_CONNECTED;
+}
+
+bool FinishReportOutput()
+{
+    if (!WriteFailed && std::fflush(stdout) == EOF)
+        NoteFailedWrite();
+    if (!WriteFailed || ReaderHasGone())
+        return true;
+    errno = WriteErrno;
+    std::perror("shellfolders: write error");
+    return false;
 }

@@ -1,5 +1,7 @@
 // shellfolders: shows where the current user's special folders lie on disk,
 // as the shell records them in the registry.
+#include <cstdlib>
+
 #include "console/report_output.h"
 #include "report/shell_folder_report.h"
 
@@ -9,5 +11,5 @@ int main()
     WriteReportHeading();
     ReadShellFolders();
     WriteShellFolders();
-    return 0;
+    return FinishReportOutput() ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -1,40 +1,71 @@
-// shellfolders on Linux: the report, or with --unix the same report with each
-// folder as the Linux path that Wine uses for it.
+// shellfolders on Linux: the report, or the path of each folder named alone;
+// with --unix each folder as the Linux path that Wine uses for it.
 #include <climits>
 #include <cstddef>
+#include <cstdlib>
 
 #include "command_line/command_line.h"
 #include "console/report_output.h"
+#include "report/shell_folder_names.h"
 #include "report/shell_folder_report.h"
 #include "report/shell_folder_table.h"
 #include "unix_path/unix_path.h"
+
+// The row's path, or the Linux path that Wine uses for it.
+static const char *FolderPath(const ShellFolderRow *row, bool unixPath)
+{
+    static char path[PATH_MAX];
+    if (!unixPath)
+        return row->path;
+    UnixPathOf(row->path, path, sizeof path);
+    return path;
+}
 
 // Each folder as its Linux path. A line may be longer than ReportLineSize, a
 // Windows console's limit: a Linux stream takes it whole.
 static void WriteUnixShellFolders()
 {
-    static char path[PATH_MAX];
     static char line[64 + PATH_MAX];
     for (std::size_t i = 0; i < ShellFolderCount; i++) {
         const ShellFolderRow *row = &ShellFolderTable[i];
-        UnixPathOf(row->path, path, sizeof path);
-        WriteReportText(FormatFolderLine(row, path, line, sizeof line));
+        WriteReportText(FormatFolderLine(row, FolderPath(row, true), line, sizeof line));
     }
     WriteReportClosing();
+}
+
+// Each named folder's path on a line of its own, an empty line for one that
+// is not set (or cannot be given as a Linux path); false when there was one.
+static bool WriteNamedFolders(char *const names[], int count, bool unixPaths)
+{
+    bool allSet = true;
+    for (int i = 0; i < count; i++) {
+        const char *path = FolderPath(FindShellFolder(names[i]), unixPaths);
+        allSet = allSet && path[0] != '\0';
+        WriteReportText(path);
+        WriteReportText("\n");
+    }
+    return allSet;
 }
 
 int main(int argc, char *argv[])
 {
     StartReportOutput();
-    ProgramAction action = ReadCommandLine(argc, argv);
-    if (action == RefuseCommandLine)
-        return CommandLineMistakeStatus;
-    if (action == ShowUsage || action == ShowVersion) {
-        (action == ShowUsage ? WriteUsage : WriteVersion)();
-        return 0;
+    CommandLine line = ReadCommandLine(argc, argv);
+    int status = EXIT_SUCCESS;
+    switch (line.action) {
+    case RefuseCommandLine: return CommandLineMistakeStatus;
+    case ShowUsage: WriteUsage(); break;
+    case ShowVersion: WriteVersion(); break;
+    case ShowReport:
+        WriteReportHeading();
+        ReadShellFolders();
+        (line.unixPaths ? WriteUnixShellFolders : WriteShellFolders)();
+        break;
+    case ShowFolders:
+        ReadShellFolders();
+        if (!WriteNamedFolders(line.folderNames, line.folderCount, line.unixPaths))
+            status = EXIT_FAILURE;
+        break;
     }
-    WriteReportHeading();
-    ReadShellFolders();
-    (action == ShowUnixReport ? WriteUnixShellFolders : WriteShellFolders)();
-    return 0;
+    return FinishReportOutput() ? status : EXIT_FAILURE;
 }

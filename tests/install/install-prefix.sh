@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# `cmake --install` puts the program and its manual page into a prefix, and
-# nothing else; the installed program writes the report.
+# `cmake --install` puts the program, its manual page and its bash
+# completion into a prefix, and nothing else; the installed program writes
+# the report.
 # usage: install-prefix.sh BUILD-DIR PREFIX TESTS-DIR
 set -eu
 build=$1 prefix=$2 tests=$3
@@ -8,8 +9,9 @@ rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 cd "$prefix"
 listing=$(find . -type f | sort | tr '\n' ' ')
-[ "$listing" = "./bin/shellfolders ./share/man/man1/shellfolders.1 " ] ||
+[ "$listing" = "./bin/shellfolders ./share/bash-completion/completions/shellfolders ./share/man/man1/shellfolders.1 " ] ||
     { echo "the prefix holds: $listing"; exit 1; }
+cmp "$tests/../completion/shellfolders" share/bash-completion/completions/shellfolders
 [ -x bin/shellfolders ] || { echo "bin/shellfolders is not executable"; exit 1; }
 mkdir wine
 cp "$tests/native/fixtures/fresh-user.reg" wine/user.reg

@@ -74,36 +74,62 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"value_absent", "\"NetHood\"", {}}),
     testing::PrintToStringParamName());
 
-// Standard output that takes nothing: each write fails, and that changes
-// neither the run nor the exit status, as on Windows.
-struct StdoutCase {
+// Standard output that takes nothing. A reader that has gone is no failure;
+// any other write that fails is told in one line, with status 1, whatever
+// was being written; a command line's mistake writes nothing, so it stays 2.
+struct WriteCase {
     const char *name;
+    std::vector<std::string> args;
     Stdout stdoutTo;
+    int exitStatus;
+    std::string err;
 };
 
-void PrintTo(const StdoutCase &c, std::ostream *os)
+void PrintTo(const WriteCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class FailedWriteTest : public testing::TestWithParam<StdoutCase>
+class FailedWriteTest : public testing::TestWithParam<WriteCase>
 {
 };
 
-TEST_P(FailedWriteTest, ExitsQuietlyWithZero)
+TEST_P(FailedWriteTest, StatusAndMessage)
 {
+    const WriteCase &c = GetParam();
     ProcessResult run =
-        RunProgram(SHELLFOLDERS_BINARY, {}, MakePrefix(FreshHive()), GetParam().stdoutTo);
+        RunProgram(SHELLFOLDERS_BINARY, c.args, MakePrefix(FreshHive()), c.stdoutTo);
     EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitStatus, c.exitStatus);
+    EXPECT_EQ(run.err, c.err);
 }
 
-INSTANTIATE_TEST_SUITE_P(Program, FailedWriteTest,
-                         testing::Values(StdoutCase{"ClosedPipe", Stdout::ClosedPipe},
-                                         StdoutCase{"ClosedStdout", Stdout::Closed},
-                                         StdoutCase{"FullDevice", Stdout::FullDevice}),
-                         testing::PrintToStringParamName());
+const char DiskFull[] = "shellfolders: write error: No space left on device\n";
+const char NoStdout[] = "shellfolders: write error: Bad file descriptor\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, FailedWriteTest,
+    testing::Values(
+        WriteCase{"ReportToFullDevice", {}, Stdout::FullDevice, 1, DiskFull},
+        WriteCase{"HelpToFullDevice", {"--help"}, Stdout::FullDevice, 1, DiskFull},
+        WriteCase{"VersionToFullDevice", {"--version"}, Stdout::FullDevice, 1, DiskFull},
+        WriteCase{"UnixToFullDevice", {"-u"}, Stdout::FullDevice, 1, DiskFull},
+        WriteCase{"FolderToFullDevice", {"Personal"}, Stdout::FullDevice, 1, DiskFull},
+        WriteCase{"UnsetFolderToFullDevice", {"NetHood", "-u"}, Stdout::FullDevice, 1, DiskFull},
+        WriteCase{"ReportToClosedStdout", {}, Stdout::Closed, 1, NoStdout},
+        WriteCase{"HelpToClosedStdout", {"--help"}, Stdout::Closed, 1, NoStdout},
+        WriteCase{"FolderToClosedStdout", {"Fonts"}, Stdout::Closed, 1, NoStdout},
+        WriteCase{"ReportToClosedPipe", {}, Stdout::ClosedPipe, 0, ""},
+        WriteCase{"UnixToClosedPipe", {"--unix"}, Stdout::ClosedPipe, 0, ""},
+        WriteCase{"HelpToClosedPipe", {"--help"}, Stdout::ClosedPipe, 0, ""},
+        WriteCase{"FolderToClosedPipe", {"Personal"}, Stdout::ClosedPipe, 0, ""},
+        WriteCase{"MistakeToFullDevice",
+                  {"--bogus"},
+                  Stdout::FullDevice,
+                  2,
+                  "shellfolders: unrecognized option '--bogus'; try 'shellfolders "
+                  "--help' for more information\n"}),
+    testing::PrintToStringParamName());
 
 // Hives no Wine would write: read as far as they make sense, and the report
 // is still written whole; where Wine's answer is known, it is the report.
@@ -372,11 +398,38 @@ std::string ExpectedUnixReport(const std::string &name, const std::string &prefi
     return ReplaceAll(ExpectedReport(name), "@PREFIX@", prefix);
 }
 
-const char UsageStart[] = "Usage: shellfolders [OPTION]\n";
+const char UsageStart[] = "Usage: shellfolders [OPTION]... [FOLDER]...\n";
+
+// Every folder's value name and label, as the program takes them.
+const char *const FolderNames[] = {
+    "AppData",
+    "Application Data",
+    "Cache",
+    "Internet Cache",
+    "Cookies",
+    "Desktop",
+    "Favorites",
+    "Fonts",
+    "History",
+    "Internet History",
+    "NetHood",
+    "Network Neighbourhood",
+    "Personal",
+    "My Documents",
+    "SendTo",
+    "Send To",
+    "Start Menu",
+    "Recent",
+    "Recent Documents",
+    "Programs",
+    "Start-Menu programs",
+    "Startup",
+    "Start-Menu autostart",
+};
 
 std::string Mistake(const std::string &what)
 {
-    return "shellfolders: " + what + "; see 'shellfolders --help'\n";
+    return "shellfolders: " + what + "; try 'shellfolders --help' for more information\n";
 }
 
 class OptionTest : public testing::TestWithParam<OptionCase>
@@ -400,6 +453,12 @@ TEST_P(OptionTest, StreamsAndExitStatus)
     } else if (c.out == "usage") {
         EXPECT_EQ(run.out.substr(0, sizeof UsageStart - 1), UsageStart);
         EXPECT_NE(run.out.find("--unix"), std::string::npos);
+        for (const char *name : FolderNames) {
+            std::string field = "  " + std::string(name);
+            EXPECT_TRUE(run.out.find(field + " ") != std::string::npos ||
+                        run.out.find(field + "\n") != std::string::npos)
+                << "--help does not list " << name;
+        }
     } else {
         EXPECT_EQ(run.out, ExpectedUnixReport(c.out, prefix));
     }
@@ -409,30 +468,185 @@ INSTANTIATE_TEST_SUITE_P(
     Program, OptionTest,
     testing::Values(
         OptionCase{"Help", {"--help"}, 0, "usage", ""},
+        OptionCase{"HelpAbbreviated", {"--he"}, 0, "usage", ""},
+        OptionCase{"HelpAbbreviatedToOneLetter", {"--h"}, 0, "usage", ""},
         OptionCase{"HelpBeforeMistakes", {"--help", "--bogus", "x"}, 0, "usage", ""},
+        OptionCase{"HelpAfterFolder", {"Bogus", "--help"}, 0, "usage", ""},
         OptionCase{"Version", {"--version"}, 0, "version", ""},
+        OptionCase{"VersionAbbreviated", {"--vers"}, 0, "version", ""},
         OptionCase{"VersionAfterUnix", {"-u", "--version"}, 0, "version", ""},
         OptionCase{"NoOptions", {}, 0, "fresh_prefix", ""},
         OptionCase{"DashDashAlone", {"--"}, 0, "fresh_prefix", ""},
         OptionCase{"Unix", {"--unix"}, 0, "unix_without_dosdevices", ""},
         OptionCase{"UnixShort", {"-u"}, 0, "unix_without_dosdevices", ""},
+        OptionCase{"UnixAbbreviated", {"--un"}, 0, "unix_without_dosdevices", ""},
         OptionCase{"UnixRepeated", {"-u", "--unix", "-uu", "--"}, 0, "unix_without_dosdevices", ""},
-        OptionCase{"UnknownOption", {"--bogus"}, 2, "", Mistake("unknown option '--bogus'")},
-        OptionCase{"UnknownShortOption", {"-ux"}, 2, "", Mistake("unknown option '-ux'")},
+        OptionCase{"UnknownOption", {"--bogus"}, 2, "", Mistake("unrecognized option '--bogus'")},
+        OptionCase{"UnknownOptionWithValue",
+                   {"--bogus=x"},
+                   2,
+                   "",
+                   Mistake("unrecognized option '--bogus=x'")},
+        OptionCase{"UnknownShortOption", {"-ux"}, 2, "", Mistake("invalid option -- 'x'")},
+        OptionCase{"LongOptionWithOneDash", {"-unix"}, 2, "", Mistake("invalid option -- 'n'")},
+        OptionCase{"OptionWithValue",
+                   {"--unix=x"},
+                   2,
+                   "",
+                   Mistake("option '--unix' doesn't allow an argument")},
+        OptionCase{"AbbreviationWithValue",
+                   {"--he=x"},
+                   2,
+                   "",
+                   Mistake("option '--help' doesn't allow an argument")},
+        OptionCase{"VersionWithValue",
+                   {"--version="},
+                   2,
+                   "",
+                   Mistake("option '--version' doesn't allow an argument")},
+        OptionCase{"MistakeBeforeHelp",
+                   {"--bogus", "--help"},
+                   2,
+                   "",
+                   Mistake("unrecognized option '--bogus'")},
         OptionCase{
-            "OptionWithValue", {"--unix=yes"}, 2, "", Mistake("unknown option '--unix=yes'")},
-        OptionCase{
-            "MistakeBeforeHelp", {"--bogus", "--help"}, 2, "", Mistake("unknown option '--bogus'")},
-        OptionCase{"ControlCharacters", {"--a\nb\tc"}, 2, "", Mistake("unknown option '--a?b?c'")},
-        OptionCase{
-            "Operand", {"-u", "two words"}, 2, "", Mistake("unexpected operand 'two words'")},
-        OptionCase{"WindowsOption", {"/?"}, 2, "", Mistake("unexpected operand '/?'")},
-        OptionCase{"DashAlone", {"-"}, 2, "", Mistake("unexpected operand '-'")},
+            "ControlCharacters", {"--a\nb\tc"}, 2, "", Mistake("unrecognized option '--a?b?c'")},
+        OptionCase{"ShortControlCharacter", {"-\x1b"}, 2, "", Mistake("invalid option -- '?'")},
+        OptionCase{"UnknownFolder",
+                   {"-u", "two words"},
+                   2,
+                   "",
+                   Mistake("unknown folder name 'two words'")},
+        OptionCase{"UnknownFolderAfterKnownOnes",
+                   {"Personal", "Fonts", "Fonts:"},
+                   2,
+                   "",
+                   Mistake("unknown folder name 'Fonts:'")},
+        OptionCase{"FolderOfTheKeyNotInTheReport",
+                   {"My Music"},
+                   2,
+                   "",
+                   Mistake("unknown folder name 'My Music'")},
+        OptionCase{"EmptyFolderName", {""}, 2, "", Mistake("unknown folder name ''")},
+        OptionCase{"FolderNameWithControlCharacter",
+                   {"Fonts\n"},
+                   2,
+                   "",
+                   Mistake("unknown folder name 'Fonts?'")},
+        OptionCase{"WindowsOption", {"/?"}, 2, "", Mistake("unknown folder name '/?'")},
+        OptionCase{"DashAlone", {"-"}, 2, "", Mistake("unknown folder name '-'")},
         OptionCase{"OptionAfterDashDash",
                    {"--", "--help"},
                    2,
                    "",
-                   Mistake("unexpected operand '--help'")}),
+                   Mistake("unknown folder name '--help'")}),
+    testing::PrintToStringParamName());
+
+// Folders named on the command line: each path alone on a line, in the order
+// given; a folder that is not set gives an empty line and status 1. The hive
+// is the fresh prefix's with one text replaced; "--unix" rows run on a prefix
+// without dosdevices.
+struct FolderCase {
+    const char *name;
+    std::vector<std::string> args;
+    std::string hiveText, hiveTextAs; // replaced in the fresh hive; "" for none
+    int exitStatus;
+    std::string out; // @PREFIX@ and @USER@ stand for the prefix and its user
+};
+
+void PrintTo(const FolderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FolderTest : public testing::TestWithParam<FolderCase>
+{
+};
+
+TEST_P(FolderTest, PathsAlone)
+{
+    const FolderCase &c = GetParam();
+    std::string hive = FreshHive();
+    if (!c.hiveText.empty()) {
+        EXPECT_NE(hive.find(c.hiveText), std::string::npos) << c.hiveText;
+        hive = ReplaceAll(hive, c.hiveText, c.hiveTextAs);
+    }
+    std::string prefix = MakePrefix(hive);
+    ProcessResult run = RunProgram(SHELLFOLDERS_BINARY, c.args, prefix);
+    EXPECT_EQ(run.exitStatus, c.exitStatus);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, ReplaceAll(ReplaceAll(c.out, "@PREFIX@", prefix), "@USER@", "tester"));
+}
+
+const char Documents[] = "C:\\users\\@USER@\\Documents\n";
+const char UnixDocuments[] = "@PREFIX@/dosdevices/c:/users/@USER@/Documents\n";
+const char FontsValue[] = "\"Fonts\"=\"C:\\\\windows\\\\Fonts\"";
+const char NetHoodValue[] = "\"NetHood\"=\"C:\\\\users\\\\tester\\\\AppData\\\\Roaming\\\\Microsoft"
+                            "\\\\Windows\\\\Network Shortcuts\"\n";
+const char StartupPath[] =
+    "C:\\users\\@USER@\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, FolderTest,
+    testing::Values(
+        FolderCase{"ValueName", {"Personal"}, "", "", 0, Documents},
+        FolderCase{"Label", {"My Documents"}, "", "", 0, Documents},
+        FolderCase{"ValueNameInLowerCase", {"personal"}, "", "", 0, Documents},
+        FolderCase{"LabelInUpperCase", {"MY DOCUMENTS"}, "", "", 0, Documents},
+        FolderCase{"LabelWithHyphenInMixedCase", {"sTART-mENU AutoStart"}, "", "", 0, StartupPath},
+        FolderCase{"ValueNameAsWineWritesIt", {"StartUp"}, "", "", 0, StartupPath},
+        FolderCase{"ValueNameWithSpace",
+                   {"start menu"},
+                   "",
+                   "",
+                   0,
+                   "C:\\users\\@USER@\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\n"},
+        FolderCase{"SeveralInTheOrderGiven",
+                   {"Fonts", "AppData", "Send To"},
+                   "",
+                   "",
+                   0,
+                   "C:\\windows\\Fonts\nC:\\users\\@USER@\\AppData\\Roaming\n"
+                   "C:\\users\\@USER@\\AppData\\Roaming\\Microsoft\\Windows\\SendTo\n"},
+        FolderCase{
+            "OneTwice", {"Fonts", "FONTS"}, "", "", 0, "C:\\windows\\Fonts\nC:\\windows\\Fonts\n"},
+        FolderCase{"AfterDashDash", {"--", "Personal"}, "", "", 0, Documents},
+        FolderCase{"Unix", {"-u", "Personal"}, "", "", 0, UnixDocuments},
+        FolderCase{"UnixAfterTheFolder", {"My Documents", "--unix"}, "", "", 0, UnixDocuments},
+        FolderCase{"UnixSeveral",
+                   {"--un", "fonts", "personal"},
+                   "",
+                   "",
+                   0,
+                   "@PREFIX@/dosdevices/c:/windows/Fonts\n" + std::string(UnixDocuments)},
+        FolderCase{"AbsentValueAmongOthers",
+                   {"Fonts", "NetHood", "Personal"},
+                   NetHoodValue,
+                   "",
+                   1,
+                   "C:\\windows\\Fonts\n\n" + std::string(Documents)},
+        FolderCase{
+            "AbsentValueAsUnixPath", {"-u", "Network Neighbourhood"}, NetHoodValue, "", 1, "\n"},
+        FolderCase{"EmptyValue", {"Fonts"}, FontsValue, "\"Fonts\"=\"\"", 1, "\n"},
+        FolderCase{"ValueTooLong",
+                   {"Fonts", "Personal"},
+                   FontsValue,
+                   "\"Fonts\"=\"C:\\\\" + std::string(253, 'a') + "\"",
+                   1,
+                   "\n" + std::string(Documents)},
+        FolderCase{"LongestValue",
+                   {"Fonts"},
+                   FontsValue,
+                   "\"Fonts\"=\"C:\\\\" + std::string(252, 'a') + "\"",
+                   0,
+                   "C:\\" + std::string(252, 'a') + "\n"},
+        FolderCase{
+            "KeyAbsent",
+            {"AppData", "Startup"},
+            "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders]",
+            "[Software\\\\Elsewhere]",
+            1,
+            "\n\n"}),
     testing::PrintToStringParamName());
 
 // --unix where dosdevices is missing, cannot be read or loops: the report is
