@@ -29,5 +29,7 @@ status=0
 verdicts=$(hardening-check "${skip[@]}" "$work/root/usr/bin/shellfolders" 2>&1) || status=$?
 printf '%s\n' "$verdicts"
 missing=$(awk '/: no/ && !/\(ignored\)$/' <<<"$verdicts")
-[ -z "$missing" ] && [ "$status" -eq 0 ] ||
-    { echo "hardening-check finds a protection missing (status $status)"; exit 1; }
+if [ -n "$missing" ] || [ "$status" -ne 0 ]; then
+    echo "hardening-check finds a protection missing (status $status)"
+    exit 1
+fi
