@@ -78,7 +78,7 @@ set_values() { # AT
     mapfile -t plain < <("$native" | paths)
     for i in "${!names[@]}"; do
         value=${table[$(($1 + i))]-}
-        printf '%s\n' "${plain[@]}" | grep -qxF -e "$value" || {
+        grep -qxF -e "$value" <<<"$(printf '%s\n' "${plain[@]}")" || {
             printf 'reg import did not set %s to "%s"\n' "${names[$i]}" "$value"
             failed=1
         }
