@@ -43,7 +43,8 @@ for mib in "${sizes[@]}"; do
     mkdir -p "$prefix"
     [ -s "$prefix/user.reg" ] || make_hive "$mib" "$prefix/user.reg"
     export WINEPREFIX=$prefix
-    grep -q 'Fonts: 			C:\\windows\\Fonts' <("$native") || { echo "wrong report on $mib MiB" >&2; exit 1; }
+    report=$("$native")
+    grep -q 'Fonts: 			C:\\windows\\Fonts' <<<"$report" || { echo "wrong report on $mib MiB" >&2; exit 1; }
     cat "$prefix/user.reg" >/dev/null # both timed from the page cache
     native_ms=$(median_ms 21 : "$native")
     grep_ms=$(median_ms 21 : grep -F -c 'Shell Folders' "$prefix/user.reg")

@@ -26,13 +26,16 @@ else()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34)") # what dpkg-shlibdeps finds here
 endif()
 
-# What Debian's policy asks beyond the install rules: a gzipped manual page
-# and changelog, and the licence as the package's copyright file; then the
-# same bytes from every build of one commit.
+# What Debian's policy asks beyond the install rules: the program without the
+# compiler's notes, a gzipped manual page and Debian changelog, the licence as
+# the package's copyright file, lintian's overrides; then the same bytes from
+# every build of one commit.
 set(CPACK_PRE_BUILD_SCRIPTS ${SHELLFOLDERS_RELEASE_CHECK}
     "${CMAKE_CURRENT_LIST_DIR}/packaging-deb-policy.cmake")
 set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/reproducible-deb.cmake")
 set(CPACK_SHELLFOLDERS_BUILDINFO "${SHELLFOLDERS_BUILDINFO}")
 set(CPACK_SHELLFOLDERS_GZIP "${SHELLFOLDERS_GZIP}")
 set(CPACK_SHELLFOLDERS_DPKG_DEB "${SHELLFOLDERS_DPKG_DEB}")
+set(CPACK_SHELLFOLDERS_STRIP "${CMAKE_STRIP}")
+set(CPACK_SHELLFOLDERS_AWK "${SHELLFOLDERS_AWK}")
 include(CPack)

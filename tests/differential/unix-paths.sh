@@ -75,10 +75,10 @@ set_values() { # AT
     stop_server # it writes user.reg back as it ends
     start_server
     # Each row must be in the report, or the round would check the old ones.
-    mapfile -t plain < <("$native" | paths)
+    "$native" | paths >"$work/set.txt"
     for i in "${!names[@]}"; do
         value=${table[$(($1 + i))]-}
-        printf '%s\n' "${plain[@]}" | grep -qxF -e "$value" || {
+        grep -qxF -e "$value" "$work/set.txt" || {
             printf 'reg import did not set %s to "%s"\n' "${names[$i]}" "$value"
             failed=1
         }

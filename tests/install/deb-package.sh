@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# Makes the Debian package with cpack and checks, without installing it, its
-# file list and control fields, then runs the program unpacked from it.
-# usage: deb-package.sh CPACK-CONFIG WORK-DIR VERSION
+# Checks the Debian package, without installing it: its file list and control
+# fields, then runs the program unpacked from it. Each tool's output is read
+# whole: a pipe that closes early can kill dpkg-deb before it removes its
+# temporary folder.
+# usage: deb-package.sh DEB WORK-DIR VERSION shipped|development
 set -eu
-config=$1 work=$2 version=$3
+deb=$1 work=$2 version=$3 kind=$4
 arch=$(dpkg --print-architecture)
-deb=$work/shellfolders_${version}_$arch.deb
 rm -rf "$work"
 mkdir -p "$work"
-# CPack's .deb cannot read a path with letters beyond ASCII in the C locale.
-LC_ALL=C.UTF-8 cpack --config "$config" -B "$work" >/dev/null
 fail() { echo "$deb: $*"; exit 1; }
+[ "${deb##*/}" = "shellfolders_${version}_$arch.deb" ] || fail "is not named for its version and architecture"
 
 # mode owner path, for every entry
 listing=$(dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }')
@@ -27,6 +27,9 @@ drwxr-xr-x root/root ./usr/share/doc/shellfolders/
 -rw-r--r-- root/root ./usr/share/doc/shellfolders/BUILDINFO.txt
 -rw-r--r-- root/root ./usr/share/doc/shellfolders/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/shellfolders/copyright
+drwxr-xr-x root/root ./usr/share/lintian/
+drwxr-xr-x root/root ./usr/share/lintian/overrides/
+-rw-r--r-- root/root ./usr/share/lintian/overrides/shellfolders
 drwxr-xr-x root/root ./usr/share/man/
 drwxr-xr-x root/root ./usr/share/man/man1/
 -rw-r--r-- root/root ./usr/share/man/man1/shellfolders.1.gz"
@@ -39,21 +42,30 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 [ "$(field Section)" = utils ] || fail "Section: $(field Section)"
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
-# libc6, and more in a sanitizer build: each "name (>= version)"
+# The C library alone, as shipped; more in a sanitizer's build, each
+# "name (>= version)".
 dep='[a-z0-9][a-z0-9.+-]+ \(>= [0-9][0-9a-z.+~-]*\)'
-[[ "$(field Depends)" =~ ^libc6\ \(\>=\ [0-9.]+\)(,\ $dep)*$ ]] || fail "Depends: $(field Depends)"
-[ "$(field Description | head -1)" = "show where the special folders of the current Wine user lie" ] ||
-    fail "Description: $(field Description | head -1)"
-[ "$(field Description | wc -l)" -gt 1 ] || fail "no long description"
+case $kind in
+shipped) depends="^libc6 \(>= [0-9.]+\)$" ;;
+*) depends="^libc6 \(>= [0-9.]+\)(, $dep)*$" ;;
+esac
+[[ "$(field Depends)" =~ $depends ]] || fail "Depends: $(field Depends)"
+description=$(field Description)
+[ "${description%%$'\n'*}" = "show where the special folders of the current Wine user lie" ] ||
+    fail "Description: ${description%%$'\n'*}"
+[[ "$description" == *$'\n'* ]] || fail "no long description"
 
-# Unpacked, not installed: the page and the changelog are gzip -9n, and the
-# program runs.
+# Unpacked, not installed: the page and the changelog are gzip -9n, the
+# changelog is a Debian changelog of this version, and the program runs.
 dpkg-deb -x "$deb" "$work/root"
 for gz in man/man1/shellfolders.1.gz doc/shellfolders/changelog.gz; do
     gzip -t "$work/root/usr/share/$gz"
     [ "$(gzip -lv "$work/root/usr/share/$gz" | awk 'NR == 2 { print $1 }')" = defla ] ||
         fail "$gz not deflated"
 done
+gzip -dc "$work/root/usr/share/doc/shellfolders/changelog.gz" >"$work/changelog"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] ||
+    fail "changelog.gz is no Debian changelog of $version"
 mkdir "$work/empty"
-WINEPREFIX=$work/empty "$work/root/usr/bin/shellfolders" | grep -q '^Start-Menu autostart: 	$' ||
-    fail "the program does not run"
+report=$(WINEPREFIX=$work/empty "$work/root/usr/bin/shellfolders")
+grep -q '^Start-Menu autostart: 	$' <<<"$report" || fail "the program does not run"

@@ -16,4 +16,5 @@ cmp "$tests/../completion/shellfolders" share/bash-completion/completions/shellf
 mkdir wine
 cp "$tests/native/fixtures/fresh-user.reg" wine/user.reg
 WINEPREFIX=$PWD/wine bin/shellfolders >report.txt
-sed 's/@USER@/tester/g' "$tests/expected/fresh_prefix.txt" | cmp - report.txt
+sed 's/@USER@/tester/g' "$tests/expected/fresh_prefix.txt" >expected.txt
+cmp expected.txt report.txt

@@ -5,29 +5,32 @@
 # when packing for changes made after it.
 # usage: names-commit.sh SOURCE-DIR WORK-DIR PRESET VERSION
 set -eu
-# Tools speak one language to the patterns here; a UTF-8 one, since CPack's
-# .deb cannot read a path with letters beyond ASCII in the C locale.
-export LC_ALL=C.UTF-8
+# Tools speak one language to the patterns here. It is the C locale, and the
+# clone's path has a letter beyond ASCII, as a user's may: the presets pack
+# in a UTF-8 locale of their own, since CPack cannot read such a path in C.
+export LC_ALL=C
 src=$1 work=$2 preset=$3 version=$4
 [ -e "$src/.git" ] || { echo "not a git checkout: nothing to clone"; exit 77; }
 rm -rf "$work"
 mkdir -p "$work"
 commit=$(git -C "$src" rev-parse HEAD)
 full_version=$version+g${commit:0:7}
-git clone -q --no-checkout "$src" "$work/source"
-cd "$work/source"
+git clone -q --no-checkout "$src" "$work/source é"
+cd "$work/source é"
 git checkout -q --detach "$commit"
 fail() { echo "$*"; exit 1; }
 
 configure() { cmake --preset "$preset" -DBUILD_TESTING=OFF >"$work/configure.txt" 2>&1; }
 configure || { cat "$work/configure.txt"; fail "a release from a clean clone does not configure"; }
 cmake --build --preset "$preset" -j 4 >/dev/null
-cpack --preset "$preset" >/dev/null
+cpack --preset "$preset" >"$work/pack.txt" 2>&1 ||
+    { cat "$work/pack.txt"; fail "cpack does not pack in the C locale from $PWD"; }
 
 case $preset in
 *native) # the .deb
     deb=(build/native/release/*.deb)
-    buildinfo=$(dpkg-deb --fsys-tarfile "${deb[0]}" | tar -xO ./usr/share/doc/shellfolders/BUILDINFO.txt)
+    dpkg-deb -x "${deb[0]}" "$work/unpacked"
+    buildinfo=$(cat "$work/unpacked/usr/share/doc/shellfolders/BUILDINFO.txt")
     ;;
 *) # the zip, and the exe in it
     zip=(build/win32/release/*.zip)

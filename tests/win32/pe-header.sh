@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The exe is what a Windows user can copy and run: a PE32 console program for
-# subsystem 4.0 that needs only Windows' own DLLs, and stays small.
-# usage: pe-header.sh EXE OBJDUMP
+# subsystem 4.0 that needs only Windows' own DLLs, stays small, and has the
+# protections Windows expects (pesec: ASLR, DEP, SEH, stack cookies).
+# usage: pe-header.sh EXE OBJDUMP PESEC
 set -eu
 export LC_ALL=C # objdump translates the headings we look for
-exe=$1 objdump=$2
+exe=$1 objdump=$2 pesec=$3
 headers=$("$objdump" -p "$exe")
 fail=0
 expect() {
@@ -24,5 +25,23 @@ registry_calls=$(grep -o -E '\bReg[A-Za-z]+' <<<"$headers" | sort | tr '\n' ' ')
 size=$(stat -c %s "$exe")
 echo "size: $size bytes"
 [ "$size" -le 32768 ] || { echo "larger than 32 KiB"; fail=1; }
-! "$objdump" -h "$exe" | grep -q -E '\.debug|\.symtab' || { echo "not stripped"; fail=1; }
+sections=$("$objdump" -h "$exe")
+! grep -q -E '\.debug|\.symtab' <<<"$sections" || { echo "not stripped"; fail=1; }
+
+security=$("$pesec" "$exe")
+echo "$security"
+declare -A verdict=()
+while IFS=: read -r name value; do
+    verdict[$name]=${value//[[:space:]]/}
+done <<<"$security"
+for protection in ASLR DEP/NX SEH 'Stack cookies (EXPERIMENTAL)'; do
+    [ "${verdict[$protection]-}" = yes ] ||
+        { echo "pesec: $protection: ${verdict[$protection]-not told}"; fail=1; }
+done
+# pesec finds stack cookies by a pattern of bytes from one compiler's code;
+# the stack protector's own handler, linked in only where code calls it, says
+# it plainly.
+strings=$(strings -a "$exe")
+grep -q -F '*** stack smashing detected ***' <<<"$strings" ||
+    { echo "no stack protector's handler in the exe"; fail=1; }
 exit $fail

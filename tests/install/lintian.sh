@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# lintian, as Debian checks its own packages, finds nothing in the package, at
+# any level, pedantic included; what it would rightly call a fault but is
+# meant is overridden in the package itself, each override with its reason.
+# usage: lintian.sh DEB WORK-DIR
+set -eu
+deb=$1 work=$2
+rm -rf "$work"
+mkdir -p "$work/tmp"
+# lintian leaves a file of its own (mldbm-elf-*) in TMPDIR: so a folder here.
+status=0
+report=$(TMPDIR=$work/tmp LC_ALL=C.UTF-8 lintian --pedantic -I --fail-on error,warning,info,pedantic \
+    "$deb" 2>"$work/errors.txt") || status=$?
+rm -rf "$work/tmp"
+# Its report, whole, is standard output; standard error holds its own notes
+# (such as that it runs as root), shown only when it fails.
+[ -n "$report" ] || [ "$status" -ne 0 ] || exit 0
+echo "lintian finds (status $status):"
+printf '%s\n' "$report"
+cat "$work/errors.txt"
+exit 1
