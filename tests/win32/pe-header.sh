@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The exe is what a Windows user can copy and run: a PE32 console program for
 # subsystem 4.0 that needs only Windows' own DLLs, stays small, and has the
-# protections Windows expects (pesec: ASLR, DEP, SEH, stack cookies).
+# protections Windows expects (pesec: ASLR, DEP, SEH; and stack cookies).
 # usage: pe-header.sh EXE OBJDUMP PESEC
 set -eu
 export LC_ALL=C # objdump translates the headings we look for
@@ -34,13 +34,14 @@ declare -A verdict=()
 while IFS=: read -r name value; do
     verdict[$name]=${value//[[:space:]]/}
 done <<<"$security"
-for protection in ASLR DEP/NX SEH 'Stack cookies (EXPERIMENTAL)'; do
+for protection in ASLR DEP/NX SEH; do
     [ "${verdict[$protection]-}" = yes ] ||
         { echo "pesec: $protection: ${verdict[$protection]-not told}"; fail=1; }
 done
-# pesec finds stack cookies by a pattern of bytes from one compiler's code;
-# the stack protector's own handler, linked in only where code calls it, says
-# it plainly.
+# pesec's stack cookie verdict is a guess: whether the bytes of one MSVC
+# prologue occur in order anywhere in the file, so code that moves by a few
+# bytes turns it. The stack protector's own handler, linked in only where
+# protected code calls it, says it plainly.
 strings=$(strings -a "$exe")
 grep -q -F '*** stack smashing detected ***' <<<"$strings" ||
     { echo "no stack protector's handler in the exe"; fail=1; }
