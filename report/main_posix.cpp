@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "command_line/command_line.h"
+#include "compat/wine_prefix/wine_prefix.h"
 #include "console/report_output.h"
 #include "report/shell_folder_report.h"
 #include "report/shell_folder_table.h"
@@ -33,6 +34,8 @@ int main(int argc, char *argv[])
         (action == ShowUsage ? WriteUsage : WriteVersion)();
         return 0;
     }
+    if (!WinePrefixUsable())
+        return 1; // where Wine itself would refuse to start
     WriteReportHeading();
     ReadShellFolders();
     (action == ShowUnixReport ? WriteUnixShellFolders : WriteShellFolders)();
