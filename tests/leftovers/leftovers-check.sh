@@ -109,9 +109,16 @@ check_home() {
     status=$([ -z "$named" ] && echo 0 || echo 1)
     [ -z "$home_setup" ] || { rm -rf "$home"; eval "$home_setup"; }
     # Root enters any folder: the check runs as another user of a user
-    # namespace of its own, which may not.
+    # namespace of its own, which may not (none in a chroot, say: skipped).
     as=()
-    [ "$1" != home_not_enterable ] || [ "$(id -u)" != 0 ] || as=(unshare --user --map-user=1 --map-group=1)
+    if [ "$1" = home_not_enterable ] && [ "$(id -u)" = 0 ]; then
+        as=(unshare --user --map-user=1 --map-group=1)
+        "${as[@]}" true 2>/dev/null || {
+            rm -rf "$home"
+            echo "skipped $1: root enters any folder, and no user namespace here to be another user in"
+            return 0
+        }
+    fi
     got=0
     HOME=$home REAL_HOME=$home "${as[@]}" "$leftovers" --dir "$state" "${options[@]}" \
         run bash -c "$run" >"$work/out" 2>&1 || got=$?
