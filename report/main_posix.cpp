@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "command_line/command_line.h"
+#include "compat/wine_prefix/wine_prefix.h"
 #include "console/report_output.h"
 #include "report/shell_folder_names.h"
 #include "report/shell_folder_report.h"
@@ -51,9 +52,14 @@ int main(int argc, char *argv[])
 {
     StartReportOutput();
     CommandLine line = ReadCommandLine(argc, argv);
+    if (line.action == RefuseCommandLine)
+        return CommandLineMistakeStatus;
+    bool readsRegistry = line.action == ShowReport || line.action == ShowFolders;
+    if (readsRegistry && !WinePrefixUsable())
+        return EXIT_FAILURE; // where Wine itself would refuse to start
     int status = EXIT_SUCCESS;
     switch (line.action) {
-    case RefuseCommandLine: return CommandLineMistakeStatus;
+    case RefuseCommandLine: break;
     case ShowUsage: WriteUsage(); break;
     case ShowVersion: WriteVersion(); break;
     case ShowReport:

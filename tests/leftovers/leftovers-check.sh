@@ -21,7 +21,7 @@ export N=leftovers-check.$$.$mode REAL_HOME=$home WORK=$work TEST_PID=$$
 exec 8<"$home"
 flock 8
 made_cache=
-remove_names() { rm -f "/tmp/$N" "/dev/shm/$N" "$REAL_HOME/$N" "$REAL_HOME/.cache/$N"; }
+remove_names() { rm -f "/tmp/$N" "/dev/shm/$N" "$REAL_HOME/$N" "$REAL_HOME/.cache/$N"; rm -rf "/tmp/$N.home"; }
 cleanup() {
     remove_names
     [ -z "$made_cache" ] || rmdir "$REAL_HOME/.cache"
@@ -83,6 +83,61 @@ check() {
     fi
     echo "ok $1: exit status $got, files named: ${listed:-none}"
 }
+# The home folders that the check is given, one case a row: HOME is /.,
+# lies below /tmp, or cannot be entered. HOME_CASE -> home (made by setup),
+# run, what the output says and the file named, in a namespace (the status
+# is 1 where a file is named).
+home_row() {
+    home_setup='' run=true says='' named=''
+    case $1 in
+    home_is_root) home=/. says="the home folder /. is /, which cannot be covered" ;;
+    # Seen through its layer, so that what is in it (tools, say) is there.
+    home_below_tmp)
+        home=/tmp/$N.home home_setup='mkdir "$home" && touch "$home/tool"'
+        run='test -e "$REAL_HOME/tool" && touch "$REAL_HOME/written"'
+        named=$home/written ;;
+    home_not_enterable)
+        home=$work/closed-home home_setup='mkdir -m 0 "$home"'
+        says="the home folder $home cannot be entered" ;;
+    *) return 1 ;;
+    esac
+}
+home_cases='home_is_root home_below_tmp home_not_enterable'
+check_home() {
+    home_row "$1"
+    [ "$mode" = namespace ] || { named='' says=''; }
+    status=$([ -z "$named" ] && echo 0 || echo 1)
+    [ -z "$home_setup" ] || { rm -rf "$home"; eval "$home_setup"; }
+    # Root enters any folder: the check runs as another user of a user
+    # namespace of its own, which may not (none in a chroot, say: skipped).
+    as=()
+    if [ "$1" = home_not_enterable ] && [ "$(id -u)" = 0 ]; then
+        as=(unshare --user --map-user=1 --map-group=1)
+        "${as[@]}" true 2>/dev/null || {
+            rm -rf "$home"
+            echo "skipped $1: root enters any folder, and no user namespace here to be another user in"
+            return 0
+        }
+    fi
+    got=0
+    HOME=$home REAL_HOME=$home "${as[@]}" "$leftovers" --dir "$state" "${options[@]}" \
+        run bash -c "$run" >"$work/out" 2>&1 || got=$?
+    listed=$(sed -n '/^the run left these/,$p' "$work/out" | tail -n +2)
+    problems=()
+    [ "$got" = "$status" ] || problems+=("exit status $got, not $status")
+    [ "$listed" = "$named" ] || problems+=("files named: ${listed:-none}, not ${named:-none}")
+    [ -z "$says" ] || grep -qF "tools/leftovers: $says" "$work/out" || problems+=("no word of $says")
+    ! grep -q 'Permission denied' "$work/out" || problems+=("a bare error")
+    [ -z "$home_setup" ] || { chmod 700 "$home"; rm -rf "$home"; }
+    if [ ${#problems[@]} -gt 0 ]; then
+        cat "$work/out"
+        printf "FAIL $1: %s\n" "${problems[@]}"
+        return 1
+    fi
+    echo "ok $1: exit status $got, files named: ${listed:-none}"
+}
+
 failed=0
 for c in $cases; do check "$c" || failed=1; done
+for c in $home_cases; do check_home "$c" || failed=1; done
 exit "$failed"

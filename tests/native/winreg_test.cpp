@@ -591,10 +591,12 @@ TEST(Hive, WhereItIsLookedFor)
     ASSERT_EQ(mkdir((wine + "/.wine").c_str(), 0700), 0);
     WriteFile(wine + "/.wine/user.reg", HiveWithKey(ShellFoldersSection, "\"Fonts\"=\"x\"\n"));
     std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     HKEY key = nullptr;
 
     unsetenv("WINEPREFIX");
     setenv("HOME", wine.c_str(), 1);
+    setenv("PATH", home.c_str(), 1); // no Wine whose launcher picks another folder
     WinregForgetHive();
     EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key), ERROR_SUCCESS)
         << "~/.wine/user.reg without WINEPREFIX";
@@ -615,6 +617,7 @@ TEST(Hive, WhereItIsLookedFor)
         << "the root is always there";
     RegCloseKey(key);
     setenv("HOME", oldHome.c_str(), 1);
+    setenv("PATH", oldPath.c_str(), 1);
 }
 
 } // namespace

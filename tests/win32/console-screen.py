@@ -27,10 +27,16 @@ OSC = re.compile(r"\x1b\][^\x07\x1b]*(?:\x07|\x1b\\)")
 
 
 def run(argv):
-    pid, fd = pty.fork()
+    # The terminal has its size before the child exists, so that no child
+    # that starts first reads another.
+    fd, terminal = pty.openpty()
+    fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+    pid = os.fork()
     if pid == 0:
+        os.close(fd)
+        os.login_tty(terminal)
         os.execvp(argv[0], argv)
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+    os.close(terminal)
     data = b""
     status = None
     quiet = 0.0

@@ -23,7 +23,20 @@ TEMPLATE_PREFIX=$SHELLFOLDERS_WINE_DIR/template-$WINEARCH
 # The key the report reads, as reg.exe names it.
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders'
 RUN=${RUN:-wine}
-WINESERVER=${WINESERVER:-wineserver}
+# Wine's server, as Wine finds it: Debian 12 and 13 have a wineserver on
+# PATH. Debian's Wine from 10.0~repack-12 has none there: its wine runs
+# wine64 when that is executable, else wine32, each a launcher of the loader
+# in /usr/lib/x86_64-linux-gnu/wine or /usr/lib/i386-linux-gnu/wine, which
+# starts the server beside it.
+if [ -z "${WINESERVER-}" ] && ! WINESERVER=$(command -v wineserver); then
+    wine_dir=$(dirname "$(command -v "$RUN")")
+    if [ -f "$wine_dir/wine64" ] && [ -x "$wine_dir/wine64" ]; then
+        WINESERVER=/usr/lib/x86_64-linux-gnu/wine/wineserver
+    else
+        WINESERVER=/usr/lib/i386-linux-gnu/wine/wineserver
+    fi
+    [ -x "$WINESERVER" ] || { echo "no wineserver on PATH, nor $WINESERVER" >&2; exit 1; }
+fi
 # Each prefix's server makes a folder that it never removes: in
 # /run/user/$UID/wine when that exists, else under TMPDIR (or /tmp), in the
 # folder that the prefix's file `wineserver` names. Wine 10 crashes when TMPDIR
