@@ -7,7 +7,7 @@
 
 // The deepest chain of links that Wine follows (a link in a link's target
 // counts one more), and how many links one open follows in all.
-enum { LinkDepthMax = 32, LinkFollowMax = 64 };
+enum { LinkDepthMax = 32, LinkFollowMax = 256 };
 
 // The key at path (as FindKey takes it), each key on the way that is a link
 // followed to its target: resolved (HiveKeyPathMax bytes) receives the path
