@@ -20,7 +20,8 @@ static char NewPath[HiveKeyPathMax];
 static bool SameFolded(const char *a, const char *b, std::size_t n)
 {
     for (std::size_t i = 0; i < n; i++)
-        if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i])))
+        if (FoldCase(static_cast<unsigned char>(a[i])) !=
+            FoldCase(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
