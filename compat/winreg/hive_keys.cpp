@@ -160,12 +160,8 @@ static const char LinkValueName[] = "SymbolicLinkValue";
 static bool IsLinkValueName(const DataSink *name)
 {
     const std::size_t n = sizeof LinkValueName - 1;
-    if (name->length != n)
-        return false;
-    for (std::size_t i = 0; i < n; i++)
-        if (FoldCase(name->out[i]) != FoldCase(static_cast<unsigned char>(LinkValueName[i])))
-            return false;
-    return true;
+    return name->length == n &&
+           SameTextFolded(reinterpret_cast<const char *>(name->out), LinkValueName, n);
 }
 
 static void SetTarget(KeyPass *p, int keys, const HiveValue *value)

@@ -320,15 +320,6 @@ bool ReadValueAsText(HiveReader *r, const HiveValue *value, DataSink *sink)
     return ReadData(r, value->form == HexForm ? REG_SZ : value->type, value->form, sink);
 }
 
-static bool SameFoldedText(const char *a, const char *b, std::size_t n)
-{
-    for (std::size_t i = 0; i < n; i++)
-        if (FoldCase(static_cast<unsigned char>(a[i])) !=
-            FoldCase(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 void ClearValueIndex(ValueIndex *index)
 {
     index->count = 0;
@@ -349,7 +340,7 @@ static int SlotOf(const ValueIndex *index, const char *name, std::size_t length)
         if (entry < 0)
             return slot;
         const ValueIndexEntry *e = &index->entries[entry];
-        if (e->nameLength == length && SameFoldedText(e->name, name, length))
+        if (e->nameLength == length && SameTextFolded(e->name, name, length))
             return slot;
     }
 }

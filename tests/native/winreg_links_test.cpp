@@ -117,20 +117,12 @@ class LinkTest : public testing::TestWithParam<LinkCase>
 TEST_P(LinkTest, ShellFolders)
 {
     const LinkCase &c = GetParam();
-    UseHive(HiveHeader + c.hive);
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key), c.status);
-    if (c.status != ERROR_SUCCESS)
-        return;
-    char buffer[32] = "";
-    DWORD size = sizeof buffer;
-    EXPECT_EQ(
-        RegQueryValueExA(key, "Fonts", nullptr, nullptr, reinterpret_cast<BYTE *>(buffer), &size),
-        c.fonts ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
-    if (c.fonts) {
-        EXPECT_STREQ(buffer, c.fonts);
+    FontsRead read = ReadFonts(HiveHeader + c.hive);
+    ASSERT_EQ(read.open, c.status);
+    if (c.status == ERROR_SUCCESS) {
+        EXPECT_EQ(read.query, c.fonts ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(read.bytes, c.fonts ? std::string(c.fonts) + '\0' : "");
     }
-    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -205,18 +205,13 @@ class KeyLineTest : public testing::TestWithParam<KeyLineCase>
 TEST_P(KeyLineTest, Fonts)
 {
     const KeyLineCase &c = GetParam();
-    UseHive(HiveHeader + c.body);
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key), ERROR_SUCCESS);
-    BYTE buffer[64];
-    std::memset(buffer, Untouched, sizeof buffer);
-    DWORD type = 0xFFFF, size = sizeof buffer;
-    EXPECT_EQ(RegQueryValueExA(key, "Fonts", nullptr, &type, buffer, &size), c.status);
+    FontsRead read = ReadFonts(HiveHeader + c.body);
+    ASSERT_EQ(read.open, ERROR_SUCCESS);
+    EXPECT_EQ(read.query, c.status);
     if (c.status == ERROR_SUCCESS) {
-        EXPECT_EQ(type, c.type);
-        EXPECT_EQ(std::string(reinterpret_cast<char *>(buffer), size), c.bytes);
+        EXPECT_EQ(read.type, c.type);
+        EXPECT_EQ(read.bytes, c.bytes);
     }
-    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 }
 
 std::string Section(const std::string &keyLine, const std::string &valueLines)
@@ -602,20 +597,6 @@ TEST(Hive, BlanksBeforeAKeyLineAcrossTheRefill)
     }
 }
 
-// What Fonts reads in the Shell Folders key of the hive.
-LONG QueryFonts(const std::string &hive, std::string *fonts)
-{
-    UseHive(hive);
-    HKEY key = OpenShellFolders();
-    char buffer[64] = "";
-    DWORD size = sizeof buffer - 1;
-    LONG status =
-        RegQueryValueExA(key, "Fonts", nullptr, nullptr, reinterpret_cast<BYTE *>(buffer), &size);
-    RegCloseKey(key);
-    *fonts = buffer;
-    return status;
-}
-
 // Hex data of bytes 4a that ends at offset end of the file when its value
 // line starts at offset at: on one line, or over lines of 25 bytes each.
 std::string HexDataTo(std::size_t at, std::size_t end, bool wrapped)
@@ -657,11 +638,12 @@ TEST(Hive, ValuesNotAskedForArePassedOverAcrossRefills)
                 std::string hive = HiveWithKey(ShellFoldersSection, lines);
                 ASSERT_EQ(
                     hive.compare(end - 2, 2 + std::strlen(e.text), "4a" + std::string(e.text)), 0);
-                std::string fonts;
-                EXPECT_EQ(QueryFonts(hive, &fonts), e.status)
+                FontsRead read = ReadFonts(hive);
+                EXPECT_EQ(read.query, e.status)
                     << e.name << (wrapped ? " over lines" : "") << ", data ending at " << end;
                 if (e.status == ERROR_SUCCESS) {
-                    EXPECT_EQ(fonts, "C:\\after") << e.name << ", data ending at " << end;
+                    EXPECT_EQ(read.bytes, Bytes("C:\\after", 9))
+                        << e.name << ", data ending at " << end;
                 }
             }
         }
