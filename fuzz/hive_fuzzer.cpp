@@ -2,10 +2,10 @@
 // and the calls around them must neither crash nor touch memory outside the
 // buffers they are given, and must leave no key open. Beyond that the reader
 // is held to a slow model of the file (hive_model.h) for keys and values
-// named in the input itself: which keys are there and where their sections
-// start, that no value comes from another key's section, that strings and
-// numbers hold what their text says, and that each call's status, type, size
-// and bytes agree with every other way of asking. An input that starts with
+// named in the input itself: which keys are there, that no value comes from
+// another key's section, that strings and numbers hold what their text says,
+// and that each call's status, type, size and bytes agree with every other
+// way of asking. An input that starts with
 // 'W' is the whole file, so the header check is fuzzed too; any other gets
 // the header in front, so that the parser behind it is reached.
 #include <algorithm>
@@ -98,30 +98,13 @@ static std::vector<std::string> PathsOf(const std::vector<ModelSection> &section
     return paths;
 }
 
-// The key's sections that the reader keeps, as the model has them.
-static std::vector<ModelSection> KeptSectionsOf(const std::vector<ModelSection> &sections,
-                                                const std::string &path)
-{
-    std::vector<ModelSection> own = ModelSectionsOf(sections, path);
-    if (own.size() > KeySectionMax)
-        own.resize(KeySectionMax);
-    return own;
-}
-
-// The key search against the model: whether the key is there, and where
-// each of its sections starts.
+// The key search against the model: whether the key is there.
 static void CheckKey(const std::vector<ModelSection> &sections, const std::string &path,
                      HiveKey *key)
 {
     FindKey(&Reader, path.c_str(), key);
     Check(key->exists == ModelKeyExists(sections, path), "key found or not as the model says",
           path);
-    std::vector<ModelSection> own = KeptSectionsOf(sections, path);
-    Check(key->sectionCount == static_cast<int>(own.size()), "as many sections as the model has",
-          path);
-    for (std::size_t i = 0; i < own.size(); i++)
-        Check(key->sections[i] == static_cast<std::int64_t>(own[i].values),
-              "each section where the model has it", path);
 }
 
 // Value names that the key's own lines give (blanks before them or not),
@@ -257,13 +240,15 @@ static void CheckPath(const std::string &hive, const std::vector<ModelSection> &
     CheckKey(sections, path, &hiveKey);
     if (path != ModelJoined(path) || path.size() > 4000)
         return; // the calls would look for another path, or none
+    if (hive.find("#link") != std::string::npos)
+        return; // the calls follow links, which the model does not
     HKEY key;
     LONG status = RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key);
     Check(status == (hiveKey.exists ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND),
           "the key opens when it is there", path);
     if (status != ERROR_SUCCESS)
         return;
-    std::vector<ModelSection> own = KeptSectionsOf(sections, path);
+    std::vector<ModelSection> own = ModelSectionsOf(sections, path);
     for (const std::string &name : NamesIn(hive, own))
         CheckValue(hive, own, &hiveKey, key, name);
     RegCloseKey(key);

@@ -107,3 +107,26 @@ void HiveSkipLine(HiveReader *r)
             return;
     }
 }
+
+bool HiveAcceptAcross(HiveReader *r, const char *text)
+{
+    std::int64_t start = HiveTell(r);
+    for (; *text; text++) {
+        if (HivePeek(r) != static_cast<unsigned char>(*text)) {
+            HiveSeek(r, start);
+            return false;
+        }
+        HiveNext(r);
+    }
+    return true;
+}
+
+void HiveSkipBlanks(HiveReader *r)
+{
+    for (;;) {
+        while (r->pos < r->end && IsBlank(r->buffer[r->pos]))
+            r->pos++;
+        if (r->pos < r->end || !HiveFill(r))
+            return;
+    }
+}

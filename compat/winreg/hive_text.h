@@ -35,6 +35,8 @@ void SinkByte(DataSink *s, unsigned char b);      // a byte as it is
 void SinkUnit(DataSink *s, unsigned unit);        // a UTF-16 unit, given out as UTF-8
 void SinkUtf16Byte(DataSink *s, unsigned char b); // half a UTF-16 unit, low byte first
 void SinkEnd(DataSink *s);                        // flushes a dangling half unit or surrogate
+// Bytes of text that decode to themselves: ASCII, no escape, no control.
+void SinkPlainText(DataSink *s, const unsigned char *text, std::size_t n);
 
 // In compare mode: the text was exactly the expected one; it went on below
 // it; it can no longer match either way.
@@ -48,9 +50,23 @@ inline unsigned char FoldCase(unsigned char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
+// Whether the n bytes at a and b are the same text, ASCII case aside.
+inline bool SameTextFolded(const char *a, const char *b, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; i++)
+        if (FoldCase(static_cast<unsigned char>(a[i])) !=
+            FoldCase(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
 // Reads up to maxDigits digits of base 8 or 16 into value (which it extends);
 // returns how many it read.
 int ReadDigits(HiveReader *r, int base, int maxDigits, std::uint32_t *value);
+
+// The plain text at the reader, up to the byte close, taken from the buffer
+// at once: false, the reader unmoved, when the text holds anything but plain
+// bytes or goes on past the buffer.
+bool TakePlainText(HiveReader *r, int close, DataSink *s);
 
 // Decodes escaped text from the reader up to the unescaped byte `close`,
 // which it consumes. False when the line ends first (a zero byte ends it too,
