@@ -19,8 +19,8 @@
 #include <sys/stat.h>
 
 enum {
-    NameMax = 255,           // Wine's longest name: UTF-16 units, and bytes of UTF-8
-    Replacement = 0xFFFD,    // what Wine reads where a name is not UTF-8
+    NameMax = 255,        // Wine's longest name: UTF-16 units, and bytes of UTF-8
+    Replacement = 0xFFFD, // what Wine reads where a name is not UTF-8
     DriveCount = 'z' - 'a' + 1,
 };
 
@@ -229,10 +229,13 @@ static bool MountedDevice(const char *folder, PathText *t)
             continue;
         while (!found && getmntent_r(f, &entry, strings, sizeof strings)) {
             // Network shares have no device to give.
-            if (std::strcmp(entry.mnt_type, "nfs") == 0 || std::strcmp(entry.mnt_type, "cifs") == 0 ||
-                std::strcmp(entry.mnt_type, "smbfs") == 0 || std::strcmp(entry.mnt_type, "afs") == 0)
+            if (std::strcmp(entry.mnt_type, "nfs") == 0 ||
+                std::strcmp(entry.mnt_type, "cifs") == 0 ||
+                std::strcmp(entry.mnt_type, "smbfs") == 0 ||
+                std::strcmp(entry.mnt_type, "afs") == 0)
                 continue;
-            if (stat(entry.mnt_dir, &st) == 0 && SameFile(&st, &root) && stat(entry.mnt_fsname, &st) == 0) {
+            if (stat(entry.mnt_dir, &st) == 0 && SameFile(&st, &root) &&
+                stat(entry.mnt_fsname, &st) == 0) {
                 AppendString(t, entry.mnt_fsname);
                 found = true;
             }
@@ -257,7 +260,8 @@ static bool DosDevice(const char *dosdevices, const char *name, std::size_t n, P
     if (at < 0 || static_cast<std::size_t>(at) + n + 2 >= sizeof device)
         return false;
     for (std::size_t i = 0; i < n; i++) {
-        if (static_cast<unsigned char>(name[i]) <= ' ' || static_cast<unsigned char>(name[i]) >= 0x7F)
+        if (static_cast<unsigned char>(name[i]) <= ' ' ||
+            static_cast<unsigned char>(name[i]) >= 0x7F)
             return false;
         device[at + i] = LowerAscii(name[i]);
     }
@@ -265,33 +269,36 @@ static bool DosDevice(const char *dosdevices, const char *name, std::size_t n, P
     own[n] = '\0';
     if (n == 2 && own[1] == ':')
         std::strcat(own, ":");
-    bool drive = own[1] == ':' && own[2] == ':';
-    if (stat(device, &st) != 0 && (std::strcmp(own, "aux") == 0 || std::strcmp(own, "prn") == 0))
+    bool found = stat(device, &st) == 0;
+    if (!found && (std::strcmp(own, "aux") == 0 || std::strcmp(own, "prn") == 0)) {
         std::strcpy(own, own[0] == 'a' ? "com1" : "lpt1");
-    if (stat(device, &st) == 0) {
-        AppendString(t, device);
-        return !t->overflow;
+        found = stat(device, &st) == 0;
     }
-    if (!drive)
-        return false;
-    own[2] = '\0'; // the drive's own entry
-    return MountedDevice(device, t) && !t->overflow;
+    if (found) {
+        AppendString(t, device);
+    } else if (own[1] == ':' && own[2] == ':') {
+        own[2] = '\0'; // the drive's own entry
+        found = MountedDevice(device, t);
+    }
+    return found && !t->overflow;
 }
 
 bool LinuxPathOfNtPath(const char *dosdevices, const char *ntPath, NtLookUp how,
                        PathText *linuxPath)
 {
-    std::size_t n = std::strcspn(ntPath, "\\/"); // the entry of dosdevices
+    std::size_t head = std::strcspn(ntPath, "\\"); // up to the first backslash, even for "unix/"
+    std::size_t n = std::strcspn(ntPath, "\\/");   // the entry of dosdevices
     char entry[NameMax + 1];
     struct stat st;
 
-    if (n == 0 || Utf16Length(ntPath, n) > NameMax)
+    if (n == 0 || Utf16Length(ntPath, head) > NameMax)
         return false;
-    for (std::size_t i = 0; i < n; i++) {
+    for (std::size_t i = 0; i < head; i++) {
         if (static_cast<unsigned char>(ntPath[i]) < 0x20 || std::strchr("*?<>|\"", ntPath[i]))
             return false;
-        entry[i] = LowerAscii(ntPath[i]);
     }
+    for (std::size_t i = 0; i < n; i++)
+        entry[i] = LowerAscii(ntPath[i]);
     entry[n] = '\0';
     CutPathText(linuxPath, 0);
     if (ntPath[n] == '\0')
@@ -349,7 +356,8 @@ char DriveHolding(const char *dosdevices, const char *path, std::size_t *below)
 
     for (int i = 0; i < DriveCount; i++) {
         int n = std::snprintf(buffer, sizeof buffer, "%s/%c:", dosdevices, 'a' + i);
-        present[i] = n > 0 && static_cast<std::size_t>(n) < sizeof buffer && stat(buffer, &drives[i]) == 0;
+        present[i] =
+            n > 0 && static_cast<std::size_t>(n) < sizeof buffer && stat(buffer, &drives[i]) == 0;
     }
     while (len > 1 && path[len - 1] == '/')
         len--;

@@ -97,7 +97,8 @@ static bool FindDeviceName(const char *path, std::size_t n, PathKind kind, std::
         end--;
     const char *name = path + at;
     std::size_t len = end - at;
-    bool device = len == 4 && (SameAsciiWithoutCase(name, "COM", 3) || SameAsciiWithoutCase(name, "LPT", 3)) &&
+    bool device = len == 4 &&
+                  (SameAsciiWithoutCase(name, "COM", 3) || SameAsciiWithoutCase(name, "LPT", 3)) &&
                   name[3] >= '1' && name[3] <= '9';
     for (const char *known : names)
         device = device || (len == std::strlen(known) && SameAsciiWithoutCase(name, known, len));
@@ -109,13 +110,13 @@ static bool FindDeviceName(const char *path, std::size_t n, PathKind kind, std::
 // Whether the first n bytes of path name a folder that exists.
 static bool IsExistingFolder(const char *dosdevices, const char *path, std::size_t n)
 {
-    char nt[PATH_MAX], linux[PATH_MAX];
+    char nt[PATH_MAX], found[PATH_MAX];
     PathText ntPath, linuxPath;
 
     StartPathText(&ntPath, nt, sizeof nt);
-    StartPathText(&linuxPath, linux, sizeof linux);
+    StartPathText(&linuxPath, found, sizeof found);
     return n > 0 && NtPathOf(dosdevices, path, n, &ntPath) && !ntPath.overflow &&
-           LinuxPathOfNtPath(dosdevices, nt, AllMustExist, &linuxPath) && IsFolder(linux);
+           LinuxPathOfNtPath(dosdevices, nt, AllMustExist, &linuxPath) && IsFolder(found);
 }
 
 // Appends Linux text from a drive's folder on, as the rest of a Windows path.
@@ -171,27 +172,32 @@ static char CurrentDrive(const char *dosdevices)
 // and gives it on the drive that holds it.
 static bool AppendLinuxPath(const char *dosdevices, const char *path, std::size_t n, PathText *t)
 {
-    char nt[PATH_MAX], linux[PATH_MAX];
+    char nt[PATH_MAX], found[PATH_MAX];
     PathText ntPath, linuxPath;
     std::size_t below = 0;
 
     StartPathText(&ntPath, nt, sizeof nt);
-    StartPathText(&linuxPath, linux, sizeof linux);
+    StartPathText(&linuxPath, found, sizeof found);
     AppendString(&ntPath, "unix");
     AppendText(&ntPath, path, n);
     if (ntPath.overflow || !LinuxPathOfNtPath(dosdevices, nt, LastMayBeMissing, &linuxPath))
         return false;
-    char drive = DriveHolding(dosdevices, linux, &below);
+    char drive = DriveHolding(dosdevices, found, &below);
     if (drive)
-        AppendBelowDrive(t, drive, linux + below);
+        AppendBelowDrive(t, drive, found + below);
     return drive != 0;
 }
 
-// Where the components of a UNC path start: after \\server\share\.
-static std::size_t UncRootLength(const char *path, std::size_t n)
+// Where the components after the root of a path made whole start: after
+// \\server\share\, \\.\ or C:\.
+static std::size_t RootLength(const char *path, std::size_t n, PathKind kind)
 {
     std::size_t at = 2;
 
+    if (kind == DevicePath || kind == RootDevicePath)
+        return 4;
+    if (kind != UncPath)
+        return 3;
     for (int part = 0; part < 2; part++) {
         while (at < n && !IsSeparator(path[at]))
             at++;
@@ -208,23 +214,12 @@ static void AppendFullPath(const char *dosdevices, const char *path, std::size_t
 {
     char drive[] = "X:\\";
 
-    *root = 3;
+    *root = RootLength(path, n, kind);
     switch (kind) {
     case UncPath:
-        *root = UncRootLength(path, n);
-        AppendText(t, path, n);
-        break;
     case DevicePath:
-        *root = 4;
-        AppendText(t, path, n);
-        break;
-    case RootDevicePath:
-        *root = 4;
-        AppendString(t, "\\\\.\\");
-        break;
-    case DrivePath:
-        AppendText(t, path, n);
-        break;
+    case DrivePath: AppendText(t, path, n); break;
+    case RootDevicePath: AppendString(t, "\\\\.\\"); break;
     case DriveRelativePath:
         if (UpperAscii(path[0]) == CurrentDrive(dosdevices)) {
             AppendCurrentFolder(dosdevices, t);
@@ -255,6 +250,8 @@ static void Canonicalise(PathText *t, std::size_t root)
     char *s = t->text;
     std::size_t n = t->used, w, r;
 
+    if (n == 0)
+        return;
     if (root > n)
         root = n;
     for (r = 0; r < n; r++) {
@@ -266,7 +263,7 @@ static void Canonicalise(PathText *t, std::size_t root)
         if (s[r] != '\\' || s[w - 1] != '\\')
             s[w++] = s[r];
     }
-    n = w > n ? n : w;
+    n = w;
     for (r = w = root; r < n;) {
         std::size_t end = r;
         while (end < n && s[end] != '\\')

@@ -12,14 +12,15 @@
 #include "test_support.h"
 #include "unix_path/unix_path.h"
 
-namespace {
+namespace
+{
 
 struct UnixPathCase {
     const char *name;
     const char *windows;
-    const char *linux; // @D@ stands for the prefix's dosdevices folder
-    bool withUnc;      // dosdevices/unc holds \\Server\Share\Sub
-    bool inDriveE;     // the current folder is E:\Sub Dir, not outside the drives
+    const char *expected; // @D@ stands for the prefix's dosdevices folder
+    bool withUnc;         // dosdevices/unc holds \\Server\Share\Sub
+    bool inDriveE;        // the current folder is E:\Sub Dir, not outside the drives
 };
 
 void PrintTo(const UnixPathCase &c, std::ostream *os)
@@ -86,9 +87,9 @@ protected:
 TEST_P(UnixPathTest, AsWinepath)
 {
     const UnixPathCase &c = GetParam();
-    char linux[PATH_MAX];
-    UnixPathOf(c.windows, linux, sizeof linux);
-    EXPECT_EQ(linux, ReplaceAll(c.linux, "@D@", dosdevices)) << "for " << c.windows;
+    char unixPath[PATH_MAX];
+    UnixPathOf(c.windows, unixPath, sizeof unixPath);
+    EXPECT_EQ(unixPath, ReplaceAll(c.expected, "@D@", dosdevices)) << "for " << c.windows;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,8 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnixPathCase{"MissingDriveRoot", "D:\\", "", false, false},
         UnixPathCase{"FolderNotUtf8", "E:\\HALF\xEF\xBF\xBD\\x", "@D@/e:/half\xc3/x", false, false},
         // Made plain as Windows does: ".", "..", trailing dots and blanks.
-        UnixPathCase{"Parents", "C:\\windows\\..\\users\\.\\Public\\", "@D@/c:/users/Public/", false,
-                     false},
+        UnixPathCase{"Parents", "C:\\windows\\..\\users\\.\\Public\\", "@D@/c:/users/Public/",
+                     false, false},
         UnixPathCase{"ThreeDots", "C:\\windows\\...\\....", "@D@/c:/windows//....", false, false},
         UnixPathCase{"TrailingDotsOfFolder", "C:\\Program files..\\", "@D@/c:/Program files./",
                      false, false},
@@ -138,8 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnixPathCase{"UncWithoutUnc", "\\\\srv\\share\\x", "@D@/l://srv/share/x", false, false},
         UnixPathCase{"UncWithUnc", "\\\\server\\share\\sub\\new", "@D@/unc/Server/Share/Sub/new",
                      true, false},
-        UnixPathCase{"UncDoubledSeparator", "\\\\Server\\Share\\\\Sub",
-                     "@D@/unc/Server/Share//Sub", true, false},
+        UnixPathCase{"UncDoubledSeparator", "\\\\Server\\Share\\\\Sub", "@D@/unc/Server/Share//Sub",
+                     true, false},
         UnixPathCase{"UncParentStaysOnShare", "\\\\Server\\Share\\..\\..\\Sub",
                      "@D@/unc/Server/Share/Sub", true, false},
         UnixPathCase{"UncNoServer", "\\\\\\", "@D@/unc/", true, false},
