@@ -114,10 +114,9 @@ static bool SameNameWithoutCase(const char *entry, const char *name, std::size_t
     return p == pEnd && q == qEnd;
 }
 
-// How many UTF-16 units Wine makes of n bytes of name.
-static std::size_t Utf16Length(const char *name, std::size_t n)
+std::size_t Utf16Length(const char *text, std::size_t n)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(name);
+    const auto *p = reinterpret_cast<const unsigned char *>(text);
     const unsigned char *end = p + n;
     std::size_t units = 0;
 
@@ -247,10 +246,10 @@ static bool MountedDevice(const char *folder, PathText *t)
     return found;
 }
 
-// A device's own name (no folder below it): its entry in dosdevices, found
-// by stat; "aux" and "prn" stand for "com1" and "lpt1" where they have none,
-// and a drive's name, "c:", for the device mounted on the drive's folder
-// where dosdevices has no "c::".
+// A device's own name (no folder below it): its entry in dosdevices, by
+// its name in small letters, found by stat; "aux" and "prn" stand for "com1" and "lpt1" where they
+// have none, and a drive's name, "c:", for the device mounted on the drive's folder where
+// dosdevices has no "c::".
 static bool DosDevice(const char *dosdevices, const char *name, std::size_t n, PathText *t)
 {
     char device[PATH_MAX];
@@ -259,12 +258,8 @@ static bool DosDevice(const char *dosdevices, const char *name, std::size_t n, P
     int at = std::snprintf(device, sizeof device, "%s/", dosdevices);
     if (at < 0 || static_cast<std::size_t>(at) + n + 2 >= sizeof device)
         return false;
-    for (std::size_t i = 0; i < n; i++) {
-        if (static_cast<unsigned char>(name[i]) <= ' ' ||
-            static_cast<unsigned char>(name[i]) >= 0x7F)
-            return false;
+    for (std::size_t i = 0; i < n; i++)
         device[at + i] = LowerAscii(name[i]);
-    }
     char *own = device + at;
     own[n] = '\0';
     if (n == 2 && own[1] == ':')

@@ -29,4 +29,7 @@ char DriveHolding(const char *dosdevices, const char *path, std::size_t *below);
 // A folder, or a link that leads to one.
 bool IsFolder(const char *path);
 
+// How many UTF-16 units Wine makes of n bytes of text.
+std::size_t Utf16Length(const char *text, std::size_t n);
+
 #endif

@@ -40,6 +40,17 @@ static bool IsSeparator(char ch)
     return ch == '\\' || ch == '/';
 }
 
+// How long the drive of path is, "C" in "C:": any one UTF-16 unit before a
+// colon (Wine has entries only for letters, but looks any up).
+static std::size_t DriveLength(const char *path, std::size_t n)
+{
+    for (std::size_t k = 1; k <= 3 && k < n; k++) {
+        if (path[k] == ':')
+            return Utf16Length(path, k) == 1 ? k : 0;
+    }
+    return 0;
+}
+
 static PathKind KindOf(const char *path, std::size_t n)
 {
     if ((n >= 4 && std::memcmp(path, "\\\\?\\", 4) == 0) ||
@@ -54,11 +65,10 @@ static PathKind KindOf(const char *path, std::size_t n)
             return DevicePath;
         return n >= 4 ? UncPath : RootDevicePath;
     }
-    // A drive is one character: an ASCII one here, as a Windows path that
-    // is not ASCII has no drive this program could map.
-    if (n >= 2 && static_cast<unsigned char>(path[0]) < 0x80 && path[1] == ':')
-        return n >= 3 && IsSeparator(path[2]) ? DrivePath : DriveRelativePath;
-    return RelativePath;
+    std::size_t drive = DriveLength(path, n);
+    if (drive == 0)
+        return RelativePath;
+    return drive + 1 < n && IsSeparator(path[drive + 1]) ? DrivePath : DriveRelativePath;
 }
 
 static char UpperAscii(char ch)
@@ -82,7 +92,7 @@ static bool FindDeviceName(const char *path, std::size_t n, PathKind kind, std::
                            std::size_t *length)
 {
     static const char *const names[] = {"AUX", "CON", "NUL", "PRN", "CONIN$", "CONOUT$"};
-    std::size_t at = kind == DrivePath || kind == DriveRelativePath ? 2 : 0;
+    std::size_t at = kind == DrivePath || kind == DriveRelativePath ? DriveLength(path, n) + 1 : 0;
 
     if (kind == VerbatimPath || kind == DevicePath || kind == UncPath)
         return false;
@@ -134,11 +144,13 @@ static void AppendBelowDrive(PathText *t, char drive, const char *rest)
 
 // The current folder as Wine sets it when it starts, from the Linux one
 // ($PWD where that is the same folder, so that links stay as the shell
-// shows them): on the drive that holds it most closely, else C:\windows.
-// It ends with a backslash.
+// shows them) on the drive that holds it most closely. Made plain, it must
+// still be a folder (not so for a Linux name with a trailing dot), else it
+// is C:\windows. It ends with a backslash.
 static void AppendCurrentFolder(const char *dosdevices, PathText *t)
 {
-    char here[PATH_MAX];
+    char here[PATH_MAX], folder[PATH_MAX], nt[PATH_MAX], found[PATH_MAX];
+    PathText f, ntPath, linuxPath;
     const char *pwd = std::getenv("PWD");
     struct stat a, b;
     std::size_t below = 0;
@@ -150,8 +162,16 @@ static void AppendCurrentFolder(const char *dosdevices, PathText *t)
         pwd = here;
     if (pwd)
         drive = DriveHolding(dosdevices, pwd, &below);
-    if (drive)
-        AppendBelowDrive(t, drive, pwd + below);
+    StartPathText(&f, folder, sizeof folder);
+    StartPathText(&ntPath, nt, sizeof nt);
+    StartPathText(&linuxPath, found, sizeof found);
+    if (drive) {
+        AppendBelowDrive(&f, drive, pwd + below);
+        AppendText(&f, "\\", 1);
+    }
+    if (drive && !f.overflow && NtPathOf(dosdevices, folder, f.used, &ntPath) && !ntPath.overflow &&
+        LinuxPathOfNtPath(dosdevices, nt, AllMustExist, &linuxPath) && IsFolder(found))
+        AppendString(t, nt);
     else
         AppendString(t, "C:\\windows");
     if (t->used > 0 && t->text[t->used - 1] != '\\')
@@ -194,10 +214,8 @@ static std::size_t RootLength(const char *path, std::size_t n, PathKind kind)
 {
     std::size_t at = 2;
 
-    if (kind == DevicePath || kind == RootDevicePath)
-        return 4;
     if (kind != UncPath)
-        return 3;
+        return kind == DrivePath ? DriveLength(path, n) + 2 : 4;
     for (int part = 0; part < 2; part++) {
         while (at < n && !IsSeparator(path[at]))
             at++;
@@ -208,26 +226,24 @@ static std::size_t RootLength(const char *path, std::size_t n, PathKind kind)
 }
 
 // The path made whole: its root by its kind, then the rest as written.
-// *root is where the components after the root start.
 static void AppendFullPath(const char *dosdevices, const char *path, std::size_t n, PathKind kind,
-                           PathText *t, std::size_t *root)
+                           PathText *t)
 {
     char drive[] = "X:\\";
 
-    *root = RootLength(path, n, kind);
     switch (kind) {
     case UncPath:
     case DevicePath:
     case DrivePath: AppendText(t, path, n); break;
     case RootDevicePath: AppendString(t, "\\\\.\\"); break;
     case DriveRelativePath:
-        if (UpperAscii(path[0]) == CurrentDrive(dosdevices)) {
+        if (DriveLength(path, n) == 1 && UpperAscii(path[0]) == CurrentDrive(dosdevices)) {
             AppendCurrentFolder(dosdevices, t);
         } else {
-            drive[0] = path[0];
-            AppendString(t, drive);
+            AppendText(t, path, DriveLength(path, n) + 1);
+            AppendText(t, "\\", 1);
         }
-        AppendText(t, path + 2, n - 2);
+        AppendText(t, path + DriveLength(path, n) + 1, n - DriveLength(path, n) - 1);
         break;
     case RootedPath:
         if (path[0] == '/' && AppendLinuxPath(dosdevices, path, n, t))
@@ -294,11 +310,17 @@ static void Canonicalise(PathText *t, std::size_t root)
     s[w] = '\0';
 }
 
+bool IsFullyQualified(const char *path)
+{
+    PathKind kind = KindOf(path, std::strlen(path));
+    return kind != RelativePath && kind != DriveRelativePath && kind != RootedPath;
+}
+
 bool NtPathOf(const char *dosdevices, const char *path, std::size_t n, PathText *ntPath)
 {
     char full[PATH_MAX];
     PathText f;
-    std::size_t root, start, length;
+    std::size_t start, length;
     PathKind kind = KindOf(path, n);
 
     if (n == 0 || std::strspn(path, " ") >= n)
@@ -314,17 +336,18 @@ bool NtPathOf(const char *dosdevices, const char *path, std::size_t n, PathText 
         return true;
     }
     StartPathText(&f, full, sizeof full);
-    AppendFullPath(dosdevices, path, n, kind, &f, &root);
+    AppendFullPath(dosdevices, path, n, kind, &f);
     if (f.overflow) {
         ntPath->overflow = true;
         return false;
     }
-    Canonicalise(&f, root);
+    kind = KindOf(full, f.used);
+    Canonicalise(&f, RootLength(full, f.used, kind));
     if (kind == UncPath) {
         AppendString(ntPath, "UNC\\");
         AppendString(ntPath, full + 2);
     } else {
-        AppendString(ntPath, full + (kind == DevicePath || kind == RootDevicePath ? 4 : 0));
+        AppendString(ntPath, full + (kind == DrivePath ? 0 : 4));
     }
     return true;
 }

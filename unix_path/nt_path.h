@@ -14,4 +14,8 @@
 // sets it from the Linux one. False where Windows makes none.
 bool NtPathOf(const char *dosdevices, const char *path, std::size_t n, PathText *ntPath);
 
+// Whether path does not depend on the current folder: a drive path "C:\x",
+// a UNC or device path, or an NT path "\??\C:\x".
+bool IsFullyQualified(const char *path);
+
 #endif

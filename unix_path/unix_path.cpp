@@ -29,20 +29,6 @@ static bool IsSeparator(char ch)
     return ch == '\\' || ch == '/';
 }
 
-static bool IsDriveLetter(char ch)
-{
-    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
-}
-
-// A drive path, a UNC or device path, or an NT path: none depends on the
-// current folder.
-static bool IsAbsolute(const char *path)
-{
-    return (IsDriveLetter(path[0]) && path[1] == ':' && IsSeparator(path[2])) ||
-           (IsSeparator(path[0]) && IsSeparator(path[1])) ||
-           (std::strncmp(path, "\\??\\", 4) == 0 && path[4] != '\0');
-}
-
 // %NAME%, as the shell writes a reference to be expanded.
 static bool HasReference(const char *path)
 {
@@ -131,7 +117,7 @@ void UnixPathOf(const char *windowsPath, char *linuxPath, std::size_t size)
     StartPathText(&t, linuxPath, size);
     if (size == 0)
         return;
-    if (IsAbsolute(windowsPath) && !HasReference(windowsPath) &&
+    if (IsFullyQualified(windowsPath) && !HasReference(windowsPath) &&
         WinePrefixFile("dosdevices", dosdevices, sizeof dosdevices))
         result = MapPath(windowsPath, dosdevices, &t);
     if (result == Rejected) {

@@ -9,7 +9,8 @@ usage: random-paths.py setup WORK DOSDEVICES
        random-paths.py values SEED ROWS WORK SHORT-NAMES HIVE
            writes WORK/rounds/S-NNNN.reg, each HIVE (a user.reg) with the
            fourteen folder values set to paths of setting S (0 to 3: without
-           and with dosdevices/unc, each in two current folders)
+           and with dosdevices/unc, each in two current folders, which
+           unix-paths-random.sh chooses)
        random-paths.py check SEED WORK
            compares WORK/windows-S.txt, unix-S.txt and wine-S.txt, line by
            line, and prints the counts; exits 1 on a row that differs from
@@ -30,7 +31,7 @@ KEY = b"[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell
 E_TREE = {
     "Sub Dir": {"Inner": {"Deeper": {}}, "file.txt": None},
     "Ünïcode": {"x": {}}, "Abc": {}, "ABC": {}, "Дмитрий": {"Документы": {}},
-    "ſoft": {}, "ǅemal": {}, "trail ": {"in": {}}, "dot.": {}, "dots..": {}, "...": {},
+    "ſoft": {}, "ǅemal": {}, "trail ": {"in": {}}, "dot.": {}, "...": {},
     "sp ace": {}, "straße": {}, "STRASSE": {}, "ẞig": {}, "ıi": {}, "İnce": {},
     "λέξις": {}, "ΣΊΣΥΦΟΣ": {}, "ﬀ lig": {}, "ｆｕｌｌ": {}, "cafe\u0301": {}, "café": {},
     "Kelvin\u212a": {}, "µ micro": {}, "ÿ": {}, "Ǆ": {},
@@ -38,7 +39,7 @@ E_TREE = {
     "COM1": {}, "nul.txt": None, "a:b": {}, "x~1": {}, "tilde~name": {},
     b"half\xc3": {}, b"bad\xed\xa0\x80": {}, b"cut\xe2\x82": {}, b"two\xc3\xc3": {},
     b"end\xe2x": {}, b"over\xc0\xaf": {}, b"big\xf4\x90\x80\x80": {},
-    "L" * 120: {},
+    "L" * 120: {}, "dots..": {"in": {}},
     "file.txt": None, "gone": "->nowhere", "loop": "->loop", "tosub": "->Sub Dir",
     "tofile": "->file.txt",
 }
@@ -59,6 +60,7 @@ DRIVES = {
     "f": ("disk/nowhere", {}), "g": ("disk/e/file.txt", {}), "k": ("=k:", {}),
     "q": ("disk/e/file.txt/x", {}), "y": ("=../drive_c/users", C_TREE["users"]),
     "l": ("=/", ROOT_TREE), "c": (None, C_TREE), "z": (None, ROOT_TREE), "d": (None, {}),
+    "1": (None, {}),
 }
 # Names whose short names the paths may use in their place.
 LONG_NAMES = ["E:\\" + name for name in ["Program Files", "Long Folder Name", "Sub Dir", "Ünïcode",
@@ -280,7 +282,9 @@ def values(seed, rows, work, short_names, hive_path):
 
 
 def is_absolute(path):
-    return re.match(rb"([A-Za-z]:[\\/]|[\\/][\\/]|\\\?\?\\.)", path) is not None
+    """A drive (any one UTF-16 unit) path, a UNC or device path, or an NT path."""
+    text = path.decode("utf-8", "surrogateescape")
+    return re.match(r"([^\\/\U00010000-\U0010ffff]:[\\/]|[\\/][\\/]|\\\?\?\\.)", text) is not None
 
 
 def has_reference(path):

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # shellfolders --unix gives each row's path as winepath -u gives it, for odd
 # Windows paths that random-paths.py makes from a seed, on drives of every
-# kind, without and with dosdevices/unc, from two current folders (one
-# reached through drive links). The folder values are written into the
+# kind, without and with dosdevices/unc, from three current folders (see
+# setting below). The folder values are written into the
 # copy's user.reg while no Wine server runs (so none writes it back), the
 # rows read with the native program, then winepath -u maps them all in a few
 # calls. SHELLFOLDERS_RANDOM_SEED and SHELLFOLDERS_RANDOM_ROWS choose the
@@ -29,12 +29,18 @@ $RUN winepath -s "${long[@]}" >"$work/short-names.txt" 2>/dev/null
 stop_server
 generate values "$seed" "$rows" "$work" "$work/short-names.txt" "$WINEPREFIX/user.reg"
 
-# Setting N: whether dosdevices/unc exists, and the current folder.
+# Setting N: whether dosdevices/unc exists, and the current folder: one on
+# no drive but those linking to /, one on E: reached through the links of
+# H:, one whose name has a trailing dot (which Wine, making it plain, cannot
+# find, and takes C:\windows instead).
 setting() { # N
     rm -f "$WINEPREFIX/dosdevices/unc"
     [ "$1" -lt 2 ] || ln -s "$work/disk/unc" "$WINEPREFIX/dosdevices/unc"
-    folder=$work
-    [ $(($1 % 2)) -eq 0 ] || folder="$WINEPREFIX/dosdevices/h:/Sub Dir"
+    case $1 in
+    0 | 2) folder=$work ;;
+    1) folder="$WINEPREFIX/dosdevices/h:/Sub Dir" ;;
+    3) folder="$WINEPREFIX/dosdevices/h:/dots.." ;;
+    esac
 }
 # The fourteen paths of a report, one a line.
 paths() { sed -n '8,21s/^[^\t]*\t*//p'; }

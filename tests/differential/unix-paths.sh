@@ -28,9 +28,9 @@ ln -s k: "$drives/k:"
 ln -s / "$drives/l:"
 ln -s ../drive_c/users "$drives/y:"
 
-# A drive path, a UNC or device path, or an NT path (\??\C:\x): the paths
-# that do not depend on the current folder.
-absolute='^([A-Za-z]:[\\/]|[\\/][\\/]|\\\?\?\\.)'
+# A drive path (the drive any one character), a UNC or device path, or an NT
+# path (\??\C:\x): the paths that do not depend on the current folder.
+absolute='^([^\\/]:[\\/]|[\\/][\\/]|\\\?\?\\.)'
 # The fourteen paths of a report, one a line.
 paths() { sed -n '8,21s/^[^\t]*\t*//p'; }
 failed=0

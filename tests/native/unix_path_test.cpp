@@ -20,7 +20,7 @@ struct UnixPathCase {
     const char *windows;
     const char *expected; // @D@ stands for the prefix's dosdevices folder
     bool withUnc;         // dosdevices/unc holds \\Server\Share\Sub
-    bool inDriveE;        // the current folder is E:\Sub Dir, not outside the drives
+    const char *folder;   // the current folder, below the prefix
 };
 
 void PrintTo(const UnixPathCase &c, std::ostream *os)
@@ -54,6 +54,7 @@ protected:
         MakeFolders(prefix + "/disk/Sub Dir/Inner");
         MakeFolders(prefix + "/disk/dot");
         MakeFolders(prefix + "/disk/half\xc3");
+        MakeFolders(prefix + "/disk/dots..");
         MakeFolders(prefix + "/unc/Server/Share/Sub");
         MakeFolders(prefix + "/outside");
         WriteFile(prefix + "/disk/file.txt", "");
@@ -71,8 +72,7 @@ protected:
             MakeLink(prefix + "/unc", dosdevices + "/unc");
         setenv("WINEPREFIX", prefix.c_str(), 1);
         ASSERT_TRUE(getcwd(here, sizeof here));
-        std::string folder = GetParam().inDriveE ? prefix + "/disk/Sub Dir" : prefix + "/outside";
-        ASSERT_EQ(chdir(folder.c_str()), 0);
+        ASSERT_EQ(chdir((prefix + "/" + GetParam().folder).c_str()), 0);
     }
 
     void TearDown() override
@@ -97,64 +97,70 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Found whatever the case, the rest as written.
         UnixPathCase{"CaseOfFolders", "c:\\USERS\\PUBLIC\\documents\\NEW",
-                     "@D@/c:/users/Public/Documents/NEW", false, false},
-        UnixPathCase{"RootDrive", "Z:\\etc\\passwd", "/etc/passwd", false, false},
-        UnixPathCase{"DriveToNothing", "F:\\x", "@D@/f:/x", false, false},
-        UnixPathCase{"DriveToFile", "G:\\x", "", false, false},
-        UnixPathCase{"DriveToItself", "K:\\x", "", false, false},
-        UnixPathCase{"MissingDriveRoot", "D:\\", "", false, false},
-        UnixPathCase{"FolderNotUtf8", "E:\\HALF\xEF\xBF\xBD\\x", "@D@/e:/half\xc3/x", false, false},
+                     "@D@/c:/users/Public/Documents/NEW", false, "outside"},
+        UnixPathCase{"RootDrive", "Z:\\etc\\passwd", "/etc/passwd", false, "outside"},
+        UnixPathCase{"DriveToNothing", "F:\\x", "@D@/f:/x", false, "outside"},
+        UnixPathCase{"DriveToFile", "G:\\x", "", false, "outside"},
+        UnixPathCase{"DriveToItself", "K:\\x", "", false, "outside"},
+        UnixPathCase{"MissingDriveRoot", "D:\\", "", false, "outside"},
+        UnixPathCase{"DriveNotALetter", "1:\\x", "@D@/1:/x", false, "outside"},
+        UnixPathCase{"FolderNotUtf8", "E:\\HALF\xEF\xBF\xBD\\x", "@D@/e:/half\xc3/x", false,
+                     "outside"},
         // Made plain as Windows does: ".", "..", trailing dots and blanks.
         UnixPathCase{"Parents", "C:\\windows\\..\\users\\.\\Public\\", "@D@/c:/users/Public/",
-                     false, false},
-        UnixPathCase{"ThreeDots", "C:\\windows\\...\\....", "@D@/c:/windows//....", false, false},
+                     false, "outside"},
+        UnixPathCase{"ThreeDots", "C:\\windows\\...\\....", "@D@/c:/windows//....", false,
+                     "outside"},
         UnixPathCase{"TrailingDotsOfFolder", "C:\\Program files..\\", "@D@/c:/Program files./",
-                     false, false},
+                     false, "outside"},
         UnixPathCase{"BlanksThenParent", "C:\\windows\\x  \\...\\..", "@D@/c:/windows/x", false,
-                     false},
-        UnixPathCase{"ControlBeforeForbidden", "C:\\\tx\\a\"b", "", false, false},
-        UnixPathCase{"ControlCharacter", "C:\\a\tb", "@D@/c://a\tb", false, false},
+                     "outside"},
+        UnixPathCase{"ControlBeforeForbidden", "C:\\\tx\\a\"b", "", false, "outside"},
+        UnixPathCase{"ControlCharacter", "C:\\a\tb", "@D@/c://a\tb", false, "outside"},
         // \\?\ is taken as written, "unix" being the Linux root.
-        UnixPathCase{"VerbatimDrive", "\\\\?\\C:", "", false, false},
+        UnixPathCase{"VerbatimDrive", "\\\\?\\C:", "", false, "outside"},
         UnixPathCase{"VerbatimParent", "\\\\?\\C:\\windows\\..\\x", "@D@/c:/windows/../x", false,
-                     false},
-        UnixPathCase{"VerbatimDot", "\\\\?\\E:\\dot.\\x", "@D@/e:/dot./x", false, false},
+                     "outside"},
+        UnixPathCase{"VerbatimDot", "\\\\?\\E:\\dot.\\x", "@D@/e:/dot./x", false, "outside"},
         UnixPathCase{"VerbatimUnc", "\\\\?\\UNC\\Server\\Share\\Sub", "@D@/unc/Server/Share/Sub",
-                     true, false},
-        UnixPathCase{"VerbatimUnix", "\\\\?\\unix\\etc\\passwd", "/etc/passwd", false, false},
+                     true, "outside"},
+        UnixPathCase{"VerbatimUnix", "\\\\?\\unix\\etc\\passwd", "/etc/passwd", false, "outside"},
         // \\.\ names a device; a path below one keeps the device root.
         UnixPathCase{"DevicePathUnc", "\\\\.\\UNC\\Server\\Share\\Sub", "@D@/unc/Server/Share/Sub",
-                     true, false},
-        UnixPathCase{"DevicePathPipe", "\\\\.\\pipe\\x", "@D@/l://./pipe/x", false, false},
+                     true, "outside"},
+        UnixPathCase{"DevicePathPipe", "\\\\.\\pipe\\x", "@D@/l://./pipe/x", false, "outside"},
         UnixPathCase{"DevicePathParent", "\\\\.\\UNC\\Server\\..\\Server\\Share",
-                     "@D@/unc/Server/Share", true, false},
+                     "@D@/unc/Server/Share", true, "outside"},
         // A legacy device name as the last component, where its folder exists.
-        UnixPathCase{"DeviceName", "C:\\windows\\COM1", "@D@/com1", false, false},
-        UnixPathCase{"DeviceNameExtension", "C:\\windows\\com1 .log", "@D@/com1", false, false},
-        UnixPathCase{"DeviceNameAux", "C:\\users\\aux.txt", "@D@/com1", false, false},
-        UnixPathCase{"DeviceWithoutEntry", "C:\\PRN", "@D@/c://PRN", false, false},
+        UnixPathCase{"DeviceName", "C:\\windows\\COM1", "@D@/com1", false, "outside"},
+        UnixPathCase{"DeviceNameExtension", "C:\\windows\\com1 .log", "@D@/com1", false, "outside"},
+        UnixPathCase{"DeviceNameAux", "C:\\users\\aux.txt", "@D@/com1", false, "outside"},
+        UnixPathCase{"DeviceWithoutEntry", "C:\\PRN", "@D@/c://PRN", false, "outside"},
         UnixPathCase{"DeviceInMissingFolder", "C:\\nonexist\\COM1", "@D@/c:/nonexist/COM1", false,
-                     false},
+                     "outside"},
         // UNC paths: below dosdevices/unc, else below the current drive's root.
-        UnixPathCase{"UncWithoutUnc", "\\\\srv\\share\\x", "@D@/l://srv/share/x", false, false},
+        UnixPathCase{"UncWithoutUnc", "\\\\srv\\share\\x", "@D@/l://srv/share/x", false, "outside"},
         UnixPathCase{"UncWithUnc", "\\\\server\\share\\sub\\new", "@D@/unc/Server/Share/Sub/new",
-                     true, false},
+                     true, "outside"},
         UnixPathCase{"UncDoubledSeparator", "\\\\Server\\Share\\\\Sub", "@D@/unc/Server/Share//Sub",
-                     true, false},
+                     true, "outside"},
         UnixPathCase{"UncParentStaysOnShare", "\\\\Server\\Share\\..\\..\\Sub",
-                     "@D@/unc/Server/Share/Sub", true, false},
-        UnixPathCase{"UncNoServer", "\\\\\\", "@D@/unc/", true, false},
-        UnixPathCase{"UncNoServerNoUnc", "\\\\", "@D@/l://", false, false},
+                     "@D@/unc/Server/Share/Sub", true, "outside"},
+        UnixPathCase{"UncNoServer", "\\\\\\", "@D@/unc/", true, "outside"},
+        UnixPathCase{"UncNoServerNoUnc", "\\\\", "@D@/l://", false, "outside"},
         // The current folder: for the root of the current drive, and for a
         // drive's own current folder.
-        UnixPathCase{"UncInDriveFolder", "\\\\srv\\share", "@D@/e://srv/share", false, true},
-        UnixPathCase{"CurrentDriveFolder", "E:\\PRN", "@D@/e:/Sub Dir//PRN", false, true},
+        UnixPathCase{"UncInDriveFolder", "\\\\srv\\share", "@D@/e://srv/share", false,
+                     "disk/Sub Dir"},
+        UnixPathCase{"CurrentDriveFolder", "E:\\PRN", "@D@/e:/Sub Dir//PRN", false, "disk/Sub Dir"},
+        UnixPathCase{"CurrentFolderNotPlain", "C:\\PRN", "@D@/c:/windows//PRN", false,
+                     "disk/dots.."},
         // Shown as written: paths that depend on the current folder, hold a
         // reference, or use a short name.
-        UnixPathCase{"Relative", "users\\Public", "users\\Public", false, false},
-        UnixPathCase{"Rooted", "\\users\\Public", "\\users\\Public", false, false},
-        UnixPathCase{"Reference", "C:\\x\\%TEMP%\\y", "C:\\x\\%TEMP%\\y", false, false},
-        UnixPathCase{"ShortName", "C:\\PROGRA~1\\x", "@D@/c:/PROGRA~1/x", false, false}),
+        UnixPathCase{"Relative", "users\\Public", "users\\Public", false, "outside"},
+        UnixPathCase{"Rooted", "\\users\\Public", "\\users\\Public", false, "outside"},
+        UnixPathCase{"Reference", "C:\\x\\%TEMP%\\y", "C:\\x\\%TEMP%\\y", false, "outside"},
+        UnixPathCase{"ShortName", "C:\\PROGRA~1\\x", "@D@/c:/PROGRA~1/x", false, "outside"}),
     testing::PrintToStringParamName());
 
 } // namespace
