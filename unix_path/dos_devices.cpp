@@ -16,6 +16,7 @@
 #include <dirent.h>
 #include <locale.h>
 #include <mntent.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 enum {
@@ -278,9 +279,57 @@ static bool DosDevice(const char *dosdevices, const char *name, std::size_t n, P
     return found && !t->overflow;
 }
 
+// Whether text starts with the component name, whatever its case.
+static bool IsComponent(const char *text, const char *name)
+{
+    std::size_t n = std::strlen(name);
+    return strncasecmp(text, name, n) == 0 && (text[n] == '\\' || text[n] == '\0');
+}
+
+// In a 64-bit prefix winepath runs as a 32-bit program, as "wine winepath"
+// starts it, and Wine shows a 32-bit program C:\windows\syswow64 as its
+// C:\windows\system32 (but for the folders that 32- and 64-bit programs
+// share), C:\windows\system32 as its sysnative, and syswow64's regedit.exe.
+// Gives ntPath, or the path redirected in redirected.
+static const char *RedirectFor32BitProgram(const char *dosdevices, const char *ntPath,
+                                           char *redirected, std::size_t size)
+{
+    static const char windows[] = "c:\\windows\\";
+    static const char *const shared[] = {"system32\\catroot",      "system32\\catroot2",
+                                         "system32\\driversstore", "system32\\drivers\\etc",
+                                         "system32\\logfiles",     "system32\\spool"};
+    const char *with = nullptr, *at = ntPath + sizeof windows - 1;
+    std::size_t replaced = 0;
+    PathText t;
+
+    if (strncasecmp(ntPath, windows, sizeof windows - 1) != 0)
+        return ntPath;
+    if (IsComponent(at, "sysnative")) {
+        with = "system32", replaced = 9;
+    } else if (IsComponent(at, "regedit.exe")) {
+        with = "syswow64\\regedit.exe", replaced = 11;
+    } else if (IsComponent(at, "system32")) {
+        with = "syswow64", replaced = 8;
+        for (const char *folder : shared)
+            with = IsComponent(at, folder) ? nullptr : with;
+    }
+    StartPathText(&t, redirected, size);
+    AppendString(&t, dosdevices);
+    AppendString(&t, "/c:/windows/syswow64");
+    if (!with || t.overflow || !IsFolder(redirected))
+        return ntPath;
+    StartPathText(&t, redirected, size);
+    AppendText(&t, ntPath, sizeof windows - 1);
+    AppendString(&t, with);
+    AppendString(&t, at + replaced);
+    return t.overflow ? ntPath : redirected;
+}
+
 bool LinuxPathOfNtPath(const char *dosdevices, const char *ntPath, NtLookUp how,
                        PathText *linuxPath)
 {
+    char redirected[PATH_MAX];
+    ntPath = RedirectFor32BitProgram(dosdevices, ntPath, redirected, sizeof redirected);
     std::size_t head = std::strcspn(ntPath, "\\"); // up to the first backslash, even for "unix/"
     std::size_t n = std::strcspn(ntPath, "\\/");   // the entry of dosdevices
     char entry[NameMax + 1];

@@ -16,7 +16,8 @@ enum NtLookUp {
 // Writes to linuxPath the Linux path of ntPath ("c:\users\x",
 // "UNC\server\share", "com1", "unix\etc"), and tells whether Wine finds one: a drive or
 // other entry of dosdevices, then each name below it looked up exactly first
-// and then without regard to case. False too where the path does not fit.
+// and then without regard to case; in a 64-bit prefix, C:\windows\system32
+// redirected as for a 32-bit program. False too where the path does not fit.
 bool LinuxPathOfNtPath(const char *dosdevices, const char *ntPath, NtLookUp how,
                        PathText *linuxPath);
 

@@ -47,8 +47,10 @@ UNC_TREE = {"Server": {"Share": {"Sub": {}, "file.txt": None}}, "server2": {"sha
             "Ünc": {"SShare": {}}}
 # What any Wine prefix's drive C: holds, and the root of a Debian system.
 C_TREE = {"users": {"Public": {"Documents": {}, "Desktop": {}, "Music": {}}},
-          "windows": {"Fonts": {}, "system32": {"drivers": {"etc": {}}}, "win.ini": None,
-                      "system.ini": None, "temp": {}, "inf": {}},
+          "windows": {"Fonts": {}, "system32": {"drivers": {"etc": {"hosts": None}}, "catroot": {},
+                                                "spool": {}, "notepad.exe": None},
+                      "sysnative": {"drivers": {}}, "syswow64": {}, "regedit.exe": None,
+                      "win.ini": None, "system.ini": None, "temp": {}, "inf": {}},
           "Program Files": {"Common Files": {}}, "ProgramData": {}}
 ROOT_TREE = {"etc": {"passwd": None, "hosts": None, "apt": {"sources.list.d": {}}},
              "usr": {"bin": {}, "lib": {}, "share": {"doc": {}}}, "bin": {}, "var": {"lib": {}},

@@ -15,12 +15,19 @@
 namespace
 {
 
+// What the fixture prefix holds beyond its drives.
+enum Extra {
+    Plain,
+    Unc,   // dosdevices/unc, holding \\Server\Share\Sub
+    Wow64, // C:\windows\syswow64, as a 64-bit prefix has it
+};
+
 struct UnixPathCase {
     const char *name;
     const char *windows;
     const char *expected; // @D@ stands for the prefix's dosdevices folder
-    bool withUnc;         // dosdevices/unc holds \\Server\Share\Sub
-    const char *folder;   // the current folder, below the prefix
+    Extra extra;
+    const char *folder; // the current folder, below the prefix
 };
 
 void PrintTo(const UnixPathCase &c, std::ostream *os)
@@ -51,6 +58,7 @@ protected:
         dosdevices = prefix + "/dosdevices";
         MakeFolders(prefix + "/drive_c/users/Public/Documents");
         MakeFolders(prefix + "/drive_c/windows/Fonts");
+        MakeFolders(prefix + "/drive_c/windows/system32/drivers/etc");
         MakeFolders(prefix + "/disk/Sub Dir/Inner");
         MakeFolders(prefix + "/disk/dot");
         MakeFolders(prefix + "/disk/half\xc3");
@@ -68,8 +76,10 @@ protected:
         MakeLink("/", dosdevices + "/l:");
         MakeLink("/", dosdevices + "/z:");
         MakeLink(prefix + "/serial", dosdevices + "/com1");
-        if (GetParam().withUnc)
+        if (GetParam().extra == Unc)
             MakeLink(prefix + "/unc", dosdevices + "/unc");
+        if (GetParam().extra == Wow64)
+            MakeFolders(prefix + "/drive_c/windows/syswow64");
         setenv("WINEPREFIX", prefix.c_str(), 1);
         ASSERT_TRUE(getcwd(here, sizeof here));
         ASSERT_EQ(chdir((prefix + "/" + GetParam().folder).c_str()), 0);
@@ -97,70 +107,81 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Found whatever the case, the rest as written.
         UnixPathCase{"CaseOfFolders", "c:\\USERS\\PUBLIC\\documents\\NEW",
-                     "@D@/c:/users/Public/Documents/NEW", false, "outside"},
-        UnixPathCase{"RootDrive", "Z:\\etc\\passwd", "/etc/passwd", false, "outside"},
-        UnixPathCase{"DriveToNothing", "F:\\x", "@D@/f:/x", false, "outside"},
-        UnixPathCase{"DriveToFile", "G:\\x", "", false, "outside"},
-        UnixPathCase{"DriveToItself", "K:\\x", "", false, "outside"},
-        UnixPathCase{"MissingDriveRoot", "D:\\", "", false, "outside"},
-        UnixPathCase{"DriveNotALetter", "1:\\x", "@D@/1:/x", false, "outside"},
-        UnixPathCase{"FolderNotUtf8", "E:\\HALF\xEF\xBF\xBD\\x", "@D@/e:/half\xc3/x", false,
+                     "@D@/c:/users/Public/Documents/NEW", Plain, "outside"},
+        UnixPathCase{"RootDrive", "Z:\\etc\\passwd", "/etc/passwd", Plain, "outside"},
+        UnixPathCase{"DriveToNothing", "F:\\x", "@D@/f:/x", Plain, "outside"},
+        UnixPathCase{"DriveToFile", "G:\\x", "", Plain, "outside"},
+        UnixPathCase{"DriveToItself", "K:\\x", "", Plain, "outside"},
+        UnixPathCase{"MissingDriveRoot", "D:\\", "", Plain, "outside"},
+        UnixPathCase{"DriveNotALetter", "1:\\x", "@D@/1:/x", Plain, "outside"},
+        UnixPathCase{"FolderNotUtf8", "E:\\HALF\xEF\xBF\xBD\\x", "@D@/e:/half\xc3/x", Plain,
                      "outside"},
         // Made plain as Windows does: ".", "..", trailing dots and blanks.
         UnixPathCase{"Parents", "C:\\windows\\..\\users\\.\\Public\\", "@D@/c:/users/Public/",
-                     false, "outside"},
-        UnixPathCase{"ThreeDots", "C:\\windows\\...\\....", "@D@/c:/windows//....", false,
+                     Plain, "outside"},
+        UnixPathCase{"ThreeDots", "C:\\windows\\...\\....", "@D@/c:/windows//....", Plain,
                      "outside"},
         UnixPathCase{"TrailingDotsOfFolder", "C:\\Program files..\\", "@D@/c:/Program files./",
-                     false, "outside"},
-        UnixPathCase{"BlanksThenParent", "C:\\windows\\x  \\...\\..", "@D@/c:/windows/x", false,
+                     Plain, "outside"},
+        UnixPathCase{"BlanksThenParent", "C:\\windows\\x  \\...\\..", "@D@/c:/windows/x", Plain,
                      "outside"},
-        UnixPathCase{"ControlBeforeForbidden", "C:\\\tx\\a\"b", "", false, "outside"},
-        UnixPathCase{"ControlCharacter", "C:\\a\tb", "@D@/c://a\tb", false, "outside"},
+        UnixPathCase{"ControlBeforeForbidden", "C:\\\tx\\a\"b", "", Plain, "outside"},
+        UnixPathCase{"ControlCharacter", "C:\\a\tb", "@D@/c://a\tb", Plain, "outside"},
         // \\?\ is taken as written, "unix" being the Linux root.
-        UnixPathCase{"VerbatimDrive", "\\\\?\\C:", "", false, "outside"},
-        UnixPathCase{"VerbatimParent", "\\\\?\\C:\\windows\\..\\x", "@D@/c:/windows/../x", false,
+        UnixPathCase{"VerbatimDrive", "\\\\?\\C:", "", Plain, "outside"},
+        UnixPathCase{"VerbatimParent", "\\\\?\\C:\\windows\\..\\x", "@D@/c:/windows/../x", Plain,
                      "outside"},
-        UnixPathCase{"VerbatimDot", "\\\\?\\E:\\dot.\\x", "@D@/e:/dot./x", false, "outside"},
+        UnixPathCase{"VerbatimDot", "\\\\?\\E:\\dot.\\x", "@D@/e:/dot./x", Plain, "outside"},
         UnixPathCase{"VerbatimUnc", "\\\\?\\UNC\\Server\\Share\\Sub", "@D@/unc/Server/Share/Sub",
-                     true, "outside"},
-        UnixPathCase{"VerbatimUnix", "\\\\?\\unix\\etc\\passwd", "/etc/passwd", false, "outside"},
+                     Unc, "outside"},
+        UnixPathCase{"VerbatimUnix", "\\\\?\\unix\\etc\\passwd", "/etc/passwd", Plain, "outside"},
         // \\.\ names a device; a path below one keeps the device root.
         UnixPathCase{"DevicePathUnc", "\\\\.\\UNC\\Server\\Share\\Sub", "@D@/unc/Server/Share/Sub",
-                     true, "outside"},
-        UnixPathCase{"DevicePathPipe", "\\\\.\\pipe\\x", "@D@/l://./pipe/x", false, "outside"},
+                     Unc, "outside"},
+        UnixPathCase{"DevicePathPipe", "\\\\.\\pipe\\x", "@D@/l://./pipe/x", Plain, "outside"},
         UnixPathCase{"DevicePathParent", "\\\\.\\UNC\\Server\\..\\Server\\Share",
-                     "@D@/unc/Server/Share", true, "outside"},
+                     "@D@/unc/Server/Share", Unc, "outside"},
         // A legacy device name as the last component, where its folder exists.
-        UnixPathCase{"DeviceName", "C:\\windows\\COM1", "@D@/com1", false, "outside"},
-        UnixPathCase{"DeviceNameExtension", "C:\\windows\\com1 .log", "@D@/com1", false, "outside"},
-        UnixPathCase{"DeviceNameAux", "C:\\users\\aux.txt", "@D@/com1", false, "outside"},
-        UnixPathCase{"DeviceWithoutEntry", "C:\\PRN", "@D@/c://PRN", false, "outside"},
-        UnixPathCase{"DeviceInMissingFolder", "C:\\nonexist\\COM1", "@D@/c:/nonexist/COM1", false,
+        UnixPathCase{"DeviceName", "C:\\windows\\COM1", "@D@/com1", Plain, "outside"},
+        UnixPathCase{"DeviceNameExtension", "C:\\windows\\com1 .log", "@D@/com1", Plain, "outside"},
+        UnixPathCase{"DeviceNameAux", "C:\\users\\aux.txt", "@D@/com1", Plain, "outside"},
+        UnixPathCase{"DeviceWithoutEntry", "C:\\PRN", "@D@/c://PRN", Plain, "outside"},
+        UnixPathCase{"DeviceInMissingFolder", "C:\\nonexist\\COM1", "@D@/c:/nonexist/COM1", Plain,
                      "outside"},
         // UNC paths: below dosdevices/unc, else below the current drive's root.
-        UnixPathCase{"UncWithoutUnc", "\\\\srv\\share\\x", "@D@/l://srv/share/x", false, "outside"},
+        UnixPathCase{"UncWithoutUnc", "\\\\srv\\share\\x", "@D@/l://srv/share/x", Plain, "outside"},
         UnixPathCase{"UncWithUnc", "\\\\server\\share\\sub\\new", "@D@/unc/Server/Share/Sub/new",
-                     true, "outside"},
+                     Unc, "outside"},
         UnixPathCase{"UncDoubledSeparator", "\\\\Server\\Share\\\\Sub", "@D@/unc/Server/Share//Sub",
-                     true, "outside"},
+                     Unc, "outside"},
         UnixPathCase{"UncParentStaysOnShare", "\\\\Server\\Share\\..\\..\\Sub",
-                     "@D@/unc/Server/Share/Sub", true, "outside"},
-        UnixPathCase{"UncNoServer", "\\\\\\", "@D@/unc/", true, "outside"},
-        UnixPathCase{"UncNoServerNoUnc", "\\\\", "@D@/l://", false, "outside"},
+                     "@D@/unc/Server/Share/Sub", Unc, "outside"},
+        UnixPathCase{"UncNoServer", "\\\\\\", "@D@/unc/", Unc, "outside"},
+        UnixPathCase{"UncNoServerNoUnc", "\\\\", "@D@/l://", Plain, "outside"},
+        // In a 64-bit prefix, as for the 32-bit program that winepath is there.
+        UnixPathCase{"Wow64System32", "C:\\WINDOWS\\SYSTEM32\\x", "@D@/c:/windows/syswow64/x",
+                     Wow64, "outside"},
+        UnixPathCase{"Wow64SharedFolder", "C:\\windows\\system32\\drivers\\etc\\hosts",
+                     "@D@/c:/windows/system32/drivers/etc/hosts", Wow64, "outside"},
+        UnixPathCase{"Wow64SysNative", "C:\\windows\\sysnative\\x", "@D@/c:/windows/system32/x",
+                     Wow64, "outside"},
+        UnixPathCase{"Wow64DeviceFolder", "C:\\windows\\sysnative\\COM1", "@D@/com1", Wow64,
+                     "outside"},
+        UnixPathCase{"System32In32BitPrefix", "C:\\windows\\system32\\x",
+                     "@D@/c:/windows/system32/x", Plain, "outside"},
         // The current folder: for the root of the current drive, and for a
         // drive's own current folder.
-        UnixPathCase{"UncInDriveFolder", "\\\\srv\\share", "@D@/e://srv/share", false,
+        UnixPathCase{"UncInDriveFolder", "\\\\srv\\share", "@D@/e://srv/share", Plain,
                      "disk/Sub Dir"},
-        UnixPathCase{"CurrentDriveFolder", "E:\\PRN", "@D@/e:/Sub Dir//PRN", false, "disk/Sub Dir"},
-        UnixPathCase{"CurrentFolderNotPlain", "C:\\PRN", "@D@/c:/windows//PRN", false,
+        UnixPathCase{"CurrentDriveFolder", "E:\\PRN", "@D@/e:/Sub Dir//PRN", Plain, "disk/Sub Dir"},
+        UnixPathCase{"CurrentFolderNotPlain", "C:\\PRN", "@D@/c:/windows//PRN", Plain,
                      "disk/dots.."},
         // Shown as written: paths that depend on the current folder, hold a
         // reference, or use a short name.
-        UnixPathCase{"Relative", "users\\Public", "users\\Public", false, "outside"},
-        UnixPathCase{"Rooted", "\\users\\Public", "\\users\\Public", false, "outside"},
-        UnixPathCase{"Reference", "C:\\x\\%TEMP%\\y", "C:\\x\\%TEMP%\\y", false, "outside"},
-        UnixPathCase{"ShortName", "C:\\PROGRA~1\\x", "@D@/c:/PROGRA~1/x", false, "outside"}),
+        UnixPathCase{"Relative", "users\\Public", "users\\Public", Plain, "outside"},
+        UnixPathCase{"Rooted", "\\users\\Public", "\\users\\Public", Plain, "outside"},
+        UnixPathCase{"Reference", "C:\\x\\%TEMP%\\y", "C:\\x\\%TEMP%\\y", Plain, "outside"},
+        UnixPathCase{"ShortName", "C:\\PROGRA~1\\x", "@D@/c:/PROGRA~1/x", Plain, "outside"}),
     testing::PrintToStringParamName());
 
 } // namespace
