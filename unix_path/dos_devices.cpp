@@ -310,8 +310,10 @@ static const char *RedirectFor32BitProgram(const char *dosdevices, const char *n
         with = "syswow64\\regedit.exe", replaced = 11;
     } else if (IsComponent(at, "system32")) {
         with = "syswow64", replaced = 8;
-        for (const char *folder : shared)
-            with = IsComponent(at, folder) ? nullptr : with;
+        for (const char *folder : shared) {
+            if (IsComponent(at, folder))
+                return ntPath;
+        }
     }
     StartPathText(&t, redirected, size);
     AppendString(&t, dosdevices);
