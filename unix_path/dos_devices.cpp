@@ -7,11 +7,13 @@
 // that no Windows name holds) finds nothing.
 #include "unix_path/dos_devices.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <cwctype>
+#include <iterator>
 
 #include <dirent.h>
 #include <locale.h>
@@ -310,10 +312,9 @@ static const char *RedirectFor32BitProgram(const char *dosdevices, const char *n
         with = "syswow64\\regedit.exe", replaced = 11;
     } else if (IsComponent(at, "system32")) {
         with = "syswow64", replaced = 8;
-        for (const char *folder : shared) {
-            if (IsComponent(at, folder))
-                return ntPath;
-        }
+        if (std::any_of(std::begin(shared), std::end(shared),
+                        [at](const char *folder) { return IsComponent(at, folder); }))
+            return ntPath;
     }
     StartPathText(&t, redirected, size);
     AppendString(&t, dosdevices);
