@@ -288,6 +288,16 @@ static bool IsComponent(const char *text, const char *name)
     return strncasecmp(text, name, n) == 0 && (text[n] == '\\' || text[n] == '\0');
 }
 
+// The folders of system32 that 32- and 64-bit programs share.
+static bool IsSharedFolder(const char *text)
+{
+    static const char *const shared[] = {"system32\\catroot",      "system32\\catroot2",
+                                         "system32\\driversstore", "system32\\drivers\\etc",
+                                         "system32\\logfiles",     "system32\\spool"};
+    return std::any_of(std::begin(shared), std::end(shared),
+                       [text](const char *folder) { return IsComponent(text, folder); });
+}
+
 // In a 64-bit prefix winepath runs as a 32-bit program, as "wine winepath"
 // starts it, and Wine shows a 32-bit program C:\windows\syswow64 as its
 // C:\windows\system32 (but for the folders that 32- and 64-bit programs
@@ -297,9 +307,6 @@ static const char *RedirectFor32BitProgram(const char *dosdevices, const char *n
                                            char *redirected, std::size_t size)
 {
     static const char windows[] = "c:\\windows\\";
-    static const char *const shared[] = {"system32\\catroot",      "system32\\catroot2",
-                                         "system32\\driversstore", "system32\\drivers\\etc",
-                                         "system32\\logfiles",     "system32\\spool"};
     const char *with = nullptr, *at = ntPath + sizeof windows - 1;
     std::size_t replaced = 0;
     PathText t;
@@ -311,10 +318,7 @@ static const char *RedirectFor32BitProgram(const char *dosdevices, const char *n
     } else if (IsComponent(at, "regedit.exe")) {
         with = "syswow64\\regedit.exe", replaced = 11;
     } else if (IsComponent(at, "system32")) {
-        with = "syswow64", replaced = 8;
-        if (std::any_of(std::begin(shared), std::end(shared),
-                        [at](const char *folder) { return IsComponent(at, folder); }))
-            return ntPath;
+        with = IsSharedFolder(at) ? nullptr : "syswow64", replaced = 8;
     }
     StartPathText(&t, redirected, size);
     AppendString(&t, dosdevices);
