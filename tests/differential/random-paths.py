@@ -174,14 +174,19 @@ class Maker:
     def root(self):
         """A root, and the folders it holds."""
         rnd = self.rnd
-        drive = rnd.choice(sorted(DRIVES))
+        drive = rnd.choice(sorted(DRIVES) + ["c", "c", "c", "e", "e", "h"])
         tree = DRIVES[drive][1]
         letter = rnd.choice([drive, drive.upper()])
-        kind = rnd.choices(["drive", "unc", "verbatim", "verbatim unc", "verbatim other",
+        kind = rnd.choices(["drive", "system", "unc", "verbatim", "verbatim unc", "verbatim other",
                             "device", "device unc", "device name", "nt", "no server", "relative"],
-                           [55, 12, 6, 3, 1, 5, 3, 3, 4, 2, 4])[0]
+                           [52, 3, 12, 6, 3, 1, 5, 3, 3, 4, 2, 4])[0]
         if kind == "drive":
             return letter + ":" + self.separator(), tree
+        if kind == "system":  # what a 64-bit prefix shows a 32-bit program elsewhere
+            windows = C_TREE["windows"]
+            name = rnd.choice(sorted(windows))
+            return (rnd.choice(["C", "c"]) + ":\\" + recase(rnd, "windows") + self.separator() +
+                    recase(rnd, name) + self.separator()), windows[name] or {}
         if kind == "unc":
             server = rnd.choice(sorted(UNC_TREE) + ["srv", ""])
             share = rnd.choice(sorted(UNC_TREE.get(server, {})) + ["share", ""])
