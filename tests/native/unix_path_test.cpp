@@ -26,8 +26,8 @@ struct UnixPathCase {
     const char *name;
     const char *windows;
     const char *expected; // @D@ stands for the prefix's dosdevices folder
-    Extra extra;
-    const char *folder; // the current folder, below the prefix
+    Extra extra = Plain;
+    const char *folder = "outside"; // the current folder, below the prefix
 };
 
 void PrintTo(const UnixPathCase &c, std::ostream *os)
@@ -107,68 +107,60 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Found whatever the case, the rest as written.
         UnixPathCase{"CaseOfFolders", "c:\\USERS\\PUBLIC\\documents\\NEW",
-                     "@D@/c:/users/Public/Documents/NEW", Plain, "outside"},
-        UnixPathCase{"RootDrive", "Z:\\etc\\passwd", "/etc/passwd", Plain, "outside"},
-        UnixPathCase{"DriveToNothing", "F:\\x", "@D@/f:/x", Plain, "outside"},
-        UnixPathCase{"DriveToFile", "G:\\x", "", Plain, "outside"},
-        UnixPathCase{"DriveToItself", "K:\\x", "", Plain, "outside"},
-        UnixPathCase{"MissingDriveRoot", "D:\\", "", Plain, "outside"},
-        UnixPathCase{"DriveNotALetter", "1:\\x", "@D@/1:/x", Plain, "outside"},
-        UnixPathCase{"FolderNotUtf8", "E:\\HALF\xEF\xBF\xBD\\x", "@D@/e:/half\xc3/x", Plain,
-                     "outside"},
+                     "@D@/c:/users/Public/Documents/NEW"},
+        UnixPathCase{"RootDrive", "Z:\\etc\\passwd", "/etc/passwd"},
+        UnixPathCase{"DriveToNothing", "F:\\x", "@D@/f:/x"},
+        UnixPathCase{"DriveToFile", "G:\\x", ""},   // a folder Wine cannot open
+        UnixPathCase{"DriveToItself", "K:\\x", ""}, // nor one that loops
+        UnixPathCase{"MissingDriveRoot", "D:\\", ""},
+        UnixPathCase{"DriveNotALetter", "1:\\x", "@D@/1:/x"},
+        UnixPathCase{"FolderNotUtf8", "E:\\HALF\xEF\xBF\xBD\\x", "@D@/e:/half\xc3/x"},
         // Made plain as Windows does: ".", "..", trailing dots and blanks.
-        UnixPathCase{"Parents", "C:\\windows\\..\\users\\.\\Public\\", "@D@/c:/users/Public/",
-                     Plain, "outside"},
-        UnixPathCase{"ThreeDots", "C:\\windows\\...\\....", "@D@/c:/windows//....", Plain,
-                     "outside"},
-        UnixPathCase{"TrailingDotsOfFolder", "C:\\Program files..\\", "@D@/c:/Program files./",
-                     Plain, "outside"},
-        UnixPathCase{"BlanksThenParent", "C:\\windows\\x  \\...\\..", "@D@/c:/windows/x", Plain,
-                     "outside"},
-        UnixPathCase{"ControlBeforeForbidden", "C:\\\tx\\a\"b", "", Plain, "outside"},
-        UnixPathCase{"ControlCharacter", "C:\\a\tb", "@D@/c://a\tb", Plain, "outside"},
+        UnixPathCase{"Parents", "C:\\windows\\..\\users\\.\\Public\\", "@D@/c:/users/Public/"},
+        UnixPathCase{"ThreeDots", "C:\\windows\\...\\....", "@D@/c:/windows//...."},
+        UnixPathCase{"TrailingDotsOfFolder", "C:\\Program files..\\", "@D@/c:/Program files./"},
+        UnixPathCase{"BlanksThenParent", "C:\\windows\\x  \\...\\..", "@D@/c:/windows/x"},
+        UnixPathCase{"ControlBeforeForbidden", "C:\\\tx\\a\"b", ""},
+        UnixPathCase{"ControlCharacter", "C:\\a\tb", "@D@/c://a\tb"},
         // \\?\ is taken as written, "unix" being the Linux root.
-        UnixPathCase{"VerbatimDrive", "\\\\?\\C:", "", Plain, "outside"},
-        UnixPathCase{"VerbatimParent", "\\\\?\\C:\\windows\\..\\x", "@D@/c:/windows/../x", Plain,
-                     "outside"},
-        UnixPathCase{"VerbatimDot", "\\\\?\\E:\\dot.\\x", "@D@/e:/dot./x", Plain, "outside"},
+        UnixPathCase{"VerbatimDrive", "\\\\?\\C:", ""},
+        UnixPathCase{"VerbatimParent", "\\\\?\\C:\\windows\\..\\x", "@D@/c:/windows/../x"},
+        UnixPathCase{"VerbatimDot", "\\\\?\\E:\\dot.\\x", "@D@/e:/dot./x"},
         UnixPathCase{"VerbatimUnc", "\\\\?\\UNC\\Server\\Share\\Sub", "@D@/unc/Server/Share/Sub",
-                     Unc, "outside"},
-        UnixPathCase{"VerbatimUnix", "\\\\?\\unix\\etc\\passwd", "/etc/passwd", Plain, "outside"},
+                     Unc},
+        UnixPathCase{"VerbatimUnix", "\\\\?\\unix\\etc\\passwd", "/etc/passwd"},
         // \\.\ names a device; a path below one keeps the device root.
         UnixPathCase{"DevicePathUnc", "\\\\.\\UNC\\Server\\Share\\Sub", "@D@/unc/Server/Share/Sub",
-                     Unc, "outside"},
-        UnixPathCase{"DevicePathPipe", "\\\\.\\pipe\\x", "@D@/l://./pipe/x", Plain, "outside"},
+                     Unc},
+        UnixPathCase{"DevicePathPipe", "\\\\.\\pipe\\x", "@D@/l://./pipe/x"},
         UnixPathCase{"DevicePathParent", "\\\\.\\UNC\\Server\\..\\Server\\Share",
-                     "@D@/unc/Server/Share", Unc, "outside"},
+                     "@D@/unc/Server/Share", Unc},
         // A legacy device name as the last component, where its folder exists.
-        UnixPathCase{"DeviceName", "C:\\windows\\COM1", "@D@/com1", Plain, "outside"},
-        UnixPathCase{"DeviceNameExtension", "C:\\windows\\com1 .log", "@D@/com1", Plain, "outside"},
-        UnixPathCase{"DeviceNameAux", "C:\\users\\aux.txt", "@D@/com1", Plain, "outside"},
-        UnixPathCase{"DeviceWithoutEntry", "C:\\PRN", "@D@/c://PRN", Plain, "outside"},
-        UnixPathCase{"DeviceInMissingFolder", "C:\\nonexist\\COM1", "@D@/c:/nonexist/COM1", Plain,
-                     "outside"},
+        UnixPathCase{"DeviceName", "C:\\windows\\COM1", "@D@/com1"},
+        UnixPathCase{"DeviceNameExtension", "C:\\windows\\com1 .log", "@D@/com1"},
+        UnixPathCase{"DeviceNameAux", "C:\\users\\aux.txt", "@D@/com1"},
+        UnixPathCase{"DeviceWithoutEntry", "C:\\PRN", "@D@/c://PRN"},
+        UnixPathCase{"DeviceInMissingFolder", "C:\\nonexist\\COM1", "@D@/c:/nonexist/COM1"},
         // UNC paths: below dosdevices/unc, else below the current drive's root.
-        UnixPathCase{"UncWithoutUnc", "\\\\srv\\share\\x", "@D@/l://srv/share/x", Plain, "outside"},
+        UnixPathCase{"UncWithoutUnc", "\\\\srv\\share\\x", "@D@/l://srv/share/x"},
         UnixPathCase{"UncWithUnc", "\\\\server\\share\\sub\\new", "@D@/unc/Server/Share/Sub/new",
-                     Unc, "outside"},
+                     Unc},
         UnixPathCase{"UncDoubledSeparator", "\\\\Server\\Share\\\\Sub", "@D@/unc/Server/Share//Sub",
-                     Unc, "outside"},
+                     Unc},
         UnixPathCase{"UncParentStaysOnShare", "\\\\Server\\Share\\..\\..\\Sub",
-                     "@D@/unc/Server/Share/Sub", Unc, "outside"},
-        UnixPathCase{"UncNoServer", "\\\\\\", "@D@/unc/", Unc, "outside"},
-        UnixPathCase{"UncNoServerNoUnc", "\\\\", "@D@/l://", Plain, "outside"},
+                     "@D@/unc/Server/Share/Sub", Unc},
+        UnixPathCase{"UncNoServer", "\\\\\\", "@D@/unc/", Unc},
+        UnixPathCase{"UncNoServerNoUnc", "\\\\", "@D@/l://"},
         // In a 64-bit prefix, as for the 32-bit program that winepath is there.
         UnixPathCase{"Wow64System32", "C:\\WINDOWS\\SYSTEM32\\x", "@D@/c:/windows/syswow64/x",
-                     Wow64, "outside"},
+                     Wow64},
         UnixPathCase{"Wow64SharedFolder", "C:\\windows\\system32\\drivers\\etc\\hosts",
-                     "@D@/c:/windows/system32/drivers/etc/hosts", Wow64, "outside"},
+                     "@D@/c:/windows/system32/drivers/etc/hosts", Wow64},
         UnixPathCase{"Wow64SysNative", "C:\\windows\\sysnative\\x", "@D@/c:/windows/system32/x",
-                     Wow64, "outside"},
-        UnixPathCase{"Wow64DeviceFolder", "C:\\windows\\sysnative\\COM1", "@D@/com1", Wow64,
-                     "outside"},
+                     Wow64},
+        UnixPathCase{"Wow64DeviceFolder", "C:\\windows\\sysnative\\COM1", "@D@/com1", Wow64},
         UnixPathCase{"System32In32BitPrefix", "C:\\windows\\system32\\x",
-                     "@D@/c:/windows/system32/x", Plain, "outside"},
+                     "@D@/c:/windows/system32/x"},
         // The current folder: for the root of the current drive, and for a
         // drive's own current folder.
         UnixPathCase{"UncInDriveFolder", "\\\\srv\\share", "@D@/e://srv/share", Plain,
@@ -178,10 +170,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "disk/dots.."},
         // Shown as written: paths that depend on the current folder, hold a
         // reference, or use a short name.
-        UnixPathCase{"Relative", "users\\Public", "users\\Public", Plain, "outside"},
-        UnixPathCase{"Rooted", "\\users\\Public", "\\users\\Public", Plain, "outside"},
-        UnixPathCase{"Reference", "C:\\x\\%TEMP%\\y", "C:\\x\\%TEMP%\\y", Plain, "outside"},
-        UnixPathCase{"ShortName", "C:\\PROGRA~1\\x", "@D@/c:/PROGRA~1/x", Plain, "outside"}),
+        UnixPathCase{"Relative", "users\\Public", "users\\Public"},
+        UnixPathCase{"Rooted", "\\users\\Public", "\\users\\Public"},
+        UnixPathCase{"Reference", "C:\\x\\%TEMP%\\y", "C:\\x\\%TEMP%\\y"},
+        UnixPathCase{"ShortName", "C:\\PROGRA~1\\x", "@D@/c:/PROGRA~1/x"}),
     testing::PrintToStringParamName());
 
 } // namespace
