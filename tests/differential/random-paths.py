@@ -8,9 +8,9 @@ usage: random-paths.py setup WORK DOSDEVICES
            winepath -s to give their short names
        random-paths.py values SEED ROWS WORK SHORT-NAMES HIVE
            writes WORK/rounds/S-NNNN.reg, each HIVE (a user.reg) with the
-           fourteen folder values set to paths of setting S (0 to 3: without
-           and with dosdevices/unc, each in two current folders, which
-           unix-paths-random.sh chooses)
+           fourteen folder values set to paths of setting S, 0 to 3 (which
+           unix-paths-random.sh says: with or without dosdevices/unc, and
+           the current folder)
        random-paths.py check SEED WORK
            compares WORK/windows-S.txt, unix-S.txt and wine-S.txt, line by
            line, and prints the counts; exits 1 on a row that differs from
@@ -134,99 +134,94 @@ def recase(rnd, text):
     return "".join(rnd.choice([c, c.upper(), c.lower()]) for c in text)
 
 
-class Maker:
-    def __init__(self, rnd, shorts):
-        self.rnd = rnd
-        self.shorts = shorts
+def component(rnd, shorts, tree):
+    """One component, and the folders below it where it names one."""
+    folders = [n for n in tree if isinstance(tree[n], dict)]
+    roll = rnd.random()
+    if tree and roll < 0.55:
+        name = rnd.choice(sorted(tree, key=name_bytes))
+        inner = tree[name] if isinstance(tree[name], dict) else {}
+        name = windows_text(name)
+        if rnd.random() < 0.3 and name in shorts:
+            name = shorts[name]
+        return recase(rnd, name), inner
+    if folders and roll < 0.65:
+        name = windows_text(rnd.choice(sorted(folders, key=name_bytes)))
+        return recase(rnd, name) + rnd.choice([".", "..", " ", " .", ". ", "  ", ". ."]), {}
+    if roll < 0.72:
+        return rnd.choice([".", "..", "...", "....", ". ", " "]), tree
+    if roll < 0.78:
+        return rnd.choice(DEVICES), {}
+    if roll < 0.8:
+        return "a" + rnd.choice(FORBIDDEN) + "b", {}
+    if roll < 0.82:
+        return rnd.choice(["", "a"]) + rnd.choice(CONTROLS) + "x", {}
+    if roll < 0.92:
+        return recase(rnd, rnd.choice(ODD)), {}
+    if roll < 0.94:
+        return "N" * rnd.randint(60, 140), {}
+    return recase(rnd, "".join(rnd.choice("abcXYZ ._-") for _ in range(rnd.randint(1, 8)))), {}
 
-    def component(self, tree):
-        """One component, and the folders below it where it names one."""
-        rnd = self.rnd
-        folders = [n for n in tree if isinstance(tree[n], dict)]
-        roll = rnd.random()
-        if tree and roll < 0.55:
-            name = rnd.choice(sorted(tree, key=name_bytes))
-            inner = tree[name] if isinstance(tree[name], dict) else {}
-            name = windows_text(name)
-            if rnd.random() < 0.3 and name in self.shorts:
-                name = self.shorts[name]
-            return recase(rnd, name), inner
-        if folders and roll < 0.65:
-            name = windows_text(rnd.choice(sorted(folders, key=name_bytes)))
-            return recase(rnd, name) + rnd.choice([".", "..", " ", " .", ". ", "  ", ". ."]), {}
-        if roll < 0.72:
-            return rnd.choice([".", "..", "...", "....", ". ", " "]), tree
-        if roll < 0.78:
-            return rnd.choice(DEVICES), {}
-        if roll < 0.8:
-            return "a" + rnd.choice(FORBIDDEN) + "b", {}
-        if roll < 0.82:
-            return rnd.choice(["", "a"]) + rnd.choice(CONTROLS) + "x", {}
-        if roll < 0.92:
-            return recase(rnd, rnd.choice(ODD)), {}
-        if roll < 0.94:
-            return "N" * rnd.randint(60, 140), {}
-        return recase(rnd, "".join(rnd.choice("abcXYZ ._-") for _ in range(rnd.randint(1, 8)))), {}
 
-    def separator(self):
-        return self.rnd.choice(["\\"] * 16 + ["/", "/", "\\\\", "\\/", "//"])
+def separator(rnd):
+    return rnd.choice(["\\"] * 16 + ["/", "/", "\\\\", "\\/", "//"])
 
-    def root(self):
-        """A root, and the folders it holds."""
-        rnd = self.rnd
-        drive = rnd.choice(sorted(DRIVES) + ["c", "c", "c", "e", "e", "h"])
-        tree = DRIVES[drive][1]
-        letter = rnd.choice([drive, drive.upper()])
-        kind = rnd.choices(["drive", "system", "unc", "verbatim", "verbatim unc", "verbatim other",
-                            "device", "device unc", "device name", "nt", "no server", "relative"],
-                           [52, 3, 12, 6, 3, 1, 5, 3, 3, 4, 2, 4])[0]
-        if kind == "drive":
-            return letter + ":" + self.separator(), tree
-        if kind == "system":  # what a 64-bit prefix shows a 32-bit program elsewhere
-            windows = C_TREE["windows"]
-            name = rnd.choice(sorted(windows))
-            return (rnd.choice(["C", "c"]) + ":\\" + recase(rnd, "windows") + self.separator() +
-                    recase(rnd, name) + self.separator()), windows[name] or {}
-        if kind == "unc":
-            server = rnd.choice(sorted(UNC_TREE) + ["srv", ""])
-            share = rnd.choice(sorted(UNC_TREE.get(server, {})) + ["share", ""])
-            inner = UNC_TREE.get(server, {}).get(share, {})
-            return (self.separator() * 2 + recase(rnd, server) + self.separator() +
-                    recase(rnd, share) + self.separator()), inner
-        if kind == "verbatim":
-            return "\\\\?\\" + letter + ":" + rnd.choice(["\\", "\\", "\\\\", "/"]), tree
-        if kind == "verbatim unc":
-            server = rnd.choice(sorted(UNC_TREE))
-            return ("\\\\?\\" + rnd.choice(["UNC", "unc"]) + "\\" + recase(rnd, server) + "\\",
-                    UNC_TREE[server])
-        if kind == "verbatim other":
-            return "\\\\?\\" + rnd.choice(["unix\\", "UNIX\\", "unix/", "unix", "X", "", "\\"]), ROOT_TREE
-        if kind == "device":
-            return rnd.choice(["\\\\.\\", "//./", "\\/.\\", "//?/", "/\\?\\"]) + letter + ":\\", tree
-        if kind == "device unc":
-            return "\\\\.\\" + rnd.choice(["UNC", "unc"]) + "\\", UNC_TREE
-        if kind == "device name":
-            return "\\\\" + rnd.choice([".", "?"]) + "\\" + rnd.choice(
-                DEVICES[:8] + ["pipe\\", "C:", "z:", "L:", "e:", "z::", "unix\\", ""]), {}
-        if kind == "nt":
-            return "\\??\\" + letter + ":\\", tree
-        if kind == "no server":
-            return rnd.choice(["\\\\", "\\\\\\", "\\\\.", "\\\\?", "\\\\.x\\", "\\\\?x\\"]), {}
-        # Paths that depend on the current folder, or hold a reference: shown as written.
-        return rnd.choice(["users\\", "\\users\\", "C:", "c:users\\", "%USERPROFILE%\\",
-                           "C:\\x\\%TEMP%\\", ".\\", "..\\", "\\??\\", "E:Sub Dir\\"]), {}
 
-    def path(self):
-        rnd = self.rnd
-        text, tree = self.root()
-        for i in range(rnd.choice([0, 1, 1, 2, 2, 2, 3, 3, 4, 5, 6])):
-            name, tree = self.component(tree)
-            text += (self.separator() if i else "") + name
-        if rnd.random() < 0.15:
-            text += self.separator()
-        if rnd.random() < 0.05:
-            text += rnd.choice([".", " ", "..", " .", "\\."])
-        return text
+def root(rnd):
+    """A root, and the folders it holds."""
+    drive = rnd.choice(sorted(DRIVES) + ["c", "c", "c", "e", "e", "h"])
+    tree = DRIVES[drive][1]
+    letter = rnd.choice([drive, drive.upper()])
+    kind = rnd.choices(["drive", "system", "unc", "verbatim", "verbatim unc", "verbatim other",
+                        "device", "device unc", "device name", "nt", "no server", "relative"],
+                       [52, 3, 12, 6, 3, 1, 5, 3, 3, 4, 2, 4])[0]
+    if kind == "drive":
+        return letter + ":" + separator(rnd), tree
+    if kind == "system":  # what a 64-bit prefix shows a 32-bit program elsewhere
+        windows = C_TREE["windows"]
+        name = rnd.choice(sorted(windows))
+        return (rnd.choice(["C", "c"]) + ":\\" + recase(rnd, "windows") + separator(rnd) +
+                recase(rnd, name) + separator(rnd)), windows[name] or {}
+    if kind == "unc":
+        server = rnd.choice(sorted(UNC_TREE) + ["srv", ""])
+        share = rnd.choice(sorted(UNC_TREE.get(server, {})) + ["share", ""])
+        inner = UNC_TREE.get(server, {}).get(share, {})
+        return (separator(rnd) * 2 + recase(rnd, server) + separator(rnd) +
+                recase(rnd, share) + separator(rnd)), inner
+    if kind == "verbatim":
+        return "\\\\?\\" + letter + ":" + rnd.choice(["\\", "\\", "\\\\", "/"]), tree
+    if kind == "verbatim unc":
+        server = rnd.choice(sorted(UNC_TREE))
+        return ("\\\\?\\" + rnd.choice(["UNC", "unc"]) + "\\" + recase(rnd, server) + "\\",
+                UNC_TREE[server])
+    if kind == "verbatim other":
+        return "\\\\?\\" + rnd.choice(["unix\\", "UNIX\\", "unix/", "unix", "X", "", "\\"]), ROOT_TREE
+    if kind == "device":
+        return rnd.choice(["\\\\.\\", "//./", "\\/.\\", "//?/", "/\\?\\"]) + letter + ":\\", tree
+    if kind == "device unc":
+        return "\\\\.\\" + rnd.choice(["UNC", "unc"]) + "\\", UNC_TREE
+    if kind == "device name":
+        return "\\\\" + rnd.choice([".", "?"]) + "\\" + rnd.choice(
+            DEVICES[:8] + ["pipe\\", "C:", "z:", "L:", "e:", "z::", "unix\\", ""]), {}
+    if kind == "nt":
+        return "\\??\\" + letter + ":\\", tree
+    if kind == "no server":
+        return rnd.choice(["\\\\", "\\\\\\", "\\\\.", "\\\\?", "\\\\.x\\", "\\\\?x\\"]), {}
+    # Paths that depend on the current folder, or hold a reference: shown as written.
+    return rnd.choice(["users\\", "\\users\\", "C:", "c:users\\", "%USERPROFILE%\\",
+                       "C:\\x\\%TEMP%\\", ".\\", "..\\", "\\??\\", "E:Sub Dir\\"]), {}
+
+
+def path(rnd, shorts):
+    text, tree = root(rnd)
+    for i in range(rnd.choice([0, 1, 1, 2, 2, 2, 3, 3, 4, 5, 6])):
+        name, tree = component(rnd, shorts, tree)
+        text += (separator(rnd) if i else "") + name
+    if rnd.random() < 0.15:
+        text += separator(rnd)
+    if rnd.random() < 0.05:
+        text += rnd.choice([".", " ", "..", " .", "\\."])
+    return text
 
 
 def escaped(text):
@@ -266,7 +261,7 @@ def value_line(rnd, name, text):
 
 def values(seed, rows, work, short_names, hive_path):
     rnd = random.Random(seed)
-    maker = Maker(rnd, read_short_names(short_names))
+    shorts = read_short_names(short_names)
     with open(hive_path, "rb") as f:
         hive = f.read()
     start = hive.index(b"\n" + KEY) + 1
@@ -278,9 +273,9 @@ def values(seed, rows, work, short_names, hive_path):
     for r in range(rounds):
         lines = []
         for name in sorted(NAMES, key=str.lower):
-            text = maker.path()
+            text = path(rnd, shorts)
             while len(text.encode("utf-8", "surrogatepass")) > 200:
-                text = maker.path()
+                text = path(rnd, shorts)
             lines.append(value_line(rnd, name, text))
         section = "\n".join(lines).encode("ascii") + b"\n"
         setting = r * SETTINGS // rounds
