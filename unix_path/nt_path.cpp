@@ -178,16 +178,6 @@ static void AppendCurrentFolder(const char *dosdevices, PathText *t)
         AppendText(t, "\\", 1);
 }
 
-static char CurrentDrive(const char *dosdevices)
-{
-    char folder[PATH_MAX];
-    PathText t;
-
-    StartPathText(&t, folder, sizeof folder);
-    AppendCurrentFolder(dosdevices, &t);
-    return t.overflow ? 'C' : folder[0];
-}
-
 // A path that starts with '/' may be a Linux path: Wine looks it up as one
 // and gives it on the drive that holds it.
 static bool AppendLinuxPath(const char *dosdevices, const char *path, std::size_t n, PathText *t)
@@ -229,32 +219,36 @@ static std::size_t RootLength(const char *path, std::size_t n, PathKind kind)
 static void AppendFullPath(const char *dosdevices, const char *path, std::size_t n, PathKind kind,
                            PathText *t)
 {
-    char drive[] = "X:\\";
+    char current[PATH_MAX];
+    PathText c;
+    std::size_t drive = DriveLength(path, n);
 
+    StartPathText(&c, current, sizeof current);
+    if (kind == DriveRelativePath || kind == RootedPath || kind == RelativePath)
+        AppendCurrentFolder(dosdevices, &c);
     switch (kind) {
     case UncPath:
     case DevicePath:
     case DrivePath: AppendText(t, path, n); break;
     case RootDevicePath: AppendString(t, "\\\\.\\"); break;
     case DriveRelativePath:
-        if (DriveLength(path, n) == 1 && UpperAscii(path[0]) == CurrentDrive(dosdevices)) {
-            AppendCurrentFolder(dosdevices, t);
+        if (drive == 1 && UpperAscii(path[0]) == current[0]) {
+            AppendString(t, current);
         } else {
-            AppendText(t, path, DriveLength(path, n) + 1);
+            AppendText(t, path, drive + 1);
             AppendText(t, "\\", 1);
         }
-        AppendText(t, path + DriveLength(path, n) + 1, n - DriveLength(path, n) - 1);
+        AppendText(t, path + drive + 1, n - drive - 1);
         break;
     case RootedPath:
         if (path[0] == '/' && AppendLinuxPath(dosdevices, path, n, t))
             return;
-        drive[0] = CurrentDrive(dosdevices);
-        AppendText(t, drive, 2);
+        AppendText(t, current, 2); // the current drive
         AppendText(t, path, n);
         break;
     case RelativePath:
     case VerbatimPath:
-        AppendCurrentFolder(dosdevices, t);
+        AppendString(t, current);
         AppendText(t, path, n);
         break;
     }
