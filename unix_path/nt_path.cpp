@@ -15,6 +15,7 @@
 // name whole; what Wine does is what counts here.)
 #include "unix_path/nt_path.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -262,8 +263,7 @@ static void Canonicalise(PathText *t, std::size_t root)
 
     if (n == 0)
         return;
-    if (root > n)
-        root = n;
+    root = std::min(root, n);
     for (r = 0; r < n; r++) {
         if (s[r] == '/')
             s[r] = '\\';
