@@ -1,6 +1,7 @@
 // A Windows path of the current Wine prefix as the Linux path that Wine uses
-// for it, found without starting Wine: only the prefix's dosdevices folder
-// and the file system are read, and nothing is created.
+// for it, found without starting Wine: only the prefix's dosdevices folder,
+// the file system and (for a drive's own device) the mount table are read,
+// and nothing is created.
 #ifndef UNIX_PATH_UNIX_PATH_H
 #define UNIX_PATH_UNIX_PATH_H
 

@@ -18,15 +18,19 @@ trap end_server EXIT
 drives=$WINEPREFIX/dosdevices disk=$work/e
 rm -rf "$disk"
 mkdir -p "$disk/Sub Dir/Inner" "$disk/Ünïcode" "$disk/Abc" "$disk/ABC" "$disk/Дмитрий" \
-    "$disk/ſoft" "$disk/ǅemal" "$disk/trail "
+    "$disk/ſoft" "$disk/ǅemal" "$disk/trail " "$disk/half"$'\xc3'
 : >"$disk/file.txt"
 ln -s "$disk" "$drives/e:"
 ln -s "$drives/e:" "$drives/h:"
 ln -s "$work/nowhere" "$drives/f:"
 ln -s "$disk/file.txt" "$drives/g:"
 ln -s k: "$drives/k:"
+ln -s / "$drives/l:"
 ln -s ../drive_c/users "$drives/y:"
 
+# A drive path (the drive any one character), a UNC or device path, or an NT
+# path (\??\C:\x): the paths that do not depend on the current folder.
+absolute='^([^\\/]:[\\/]|[\\/][\\/]|\\\?\?\\.)'
 # The fourteen paths of a report, one a line.
 paths() { sed -n '8,21s/^[^\t]*\t*//p'; }
 failed=0
@@ -40,7 +44,7 @@ check_rows() {
     mapfile -t wine <"$work/wine.out"
     for i in "${!plain[@]}"; do
         row=${wine[$i]-}
-        if [[ ! ${plain[$i]} =~ ^([A-Za-z]:|[\\/])[\\/] || ${plain[$i]} =~ %[^%\\/]+% ]]; then
+        if [[ ! ${plain[$i]} =~ $absolute || ${plain[$i]} =~ %[^%\\/]+% ]]; then
             row=${plain[$i]}
         fi
         printf '%s\t%s\n' "${plain[$i]}" "${wine[$i]-}" >>"$work/measured.tsv"
