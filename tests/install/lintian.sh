@@ -8,9 +8,15 @@ deb=$1 work=$2
 rm -rf "$work"
 mkdir -p "$work/tmp"
 # lintian leaves a file of its own (mldbm-elf-*) in TMPDIR: so a folder here.
+# It cannot read back what it unpacks below a TMPDIR whose path has a letter
+# beyond ASCII (Path::Tiny: "Error open (<)"), so the folder is reached
+# through one of this shell's file descriptors: /proc/PID/fd/N is ASCII,
+# whatever the checkout's path has.
+exec {tmp_fd}<"$work/tmp"
 status=0
-report=$(TMPDIR=$work/tmp LC_ALL=C.UTF-8 lintian --pedantic -I --fail-on error,warning,info,pedantic \
+report=$(TMPDIR=/proc/$$/fd/$tmp_fd LC_ALL=C.UTF-8 lintian --pedantic -I --fail-on error,warning,info,pedantic \
     "$deb" 2>"$work/errors.txt") || status=$?
+exec {tmp_fd}<&-
 rm -rf "$work/tmp"
 # Its report, whole, is standard output; standard error holds its own notes
 # (such as that it runs as root), shown only when it fails.
