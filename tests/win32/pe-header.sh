@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The exe is what a Windows user can copy and run: a PE32 console program for
 # subsystem 4.0 that needs only Windows' own DLLs, stays small, and has the
-# protections Windows expects (pesec: ASLR, DEP, SEH; and stack cookies).
-# usage: pe-header.sh EXE OBJDUMP PESEC
+# protections Windows expects: ASLR, DEP, SEH (from the header's flags, and
+# from pesec where it is installed) and stack cookies.
+# usage: pe-header.sh EXE OBJDUMP [PESEC]
 set -eu
 export LC_ALL=C # objdump translates the headings we look for
-exe=$1 objdump=$2 pesec=$3
+exe=$1 objdump=$2 pesec=${3-}
 headers=$("$objdump" -p "$exe")
 fail=0
 expect() {
@@ -28,16 +29,23 @@ echo "size: $size bytes"
 sections=$("$objdump" -h "$exe")
 ! grep -q -E '\.debug|\.symtab' <<<"$sections" || { echo "not stripped"; fail=1; }
 
-security=$("$pesec" "$exe")
-echo "$security"
-declare -A verdict=()
-while IFS=: read -r name value; do
-    verdict[$name]=${value//[[:space:]]/}
-done <<<"$security"
-for protection in ASLR DEP/NX SEH; do
-    [ "${verdict[$protection]-}" = yes ] ||
-        { echo "pesec: $protection: ${verdict[$protection]-not told}"; fail=1; }
-done
+# ASLR and DEP are flags of the header; SEH is there unless NO_SEH is set.
+flags=$((16#$(sed -n 's/^DllCharacteristics[[:space:]]*//p' <<<"$headers")))
+(( flags & 0x40 )) || { echo "no ASLR: DllCharacteristics lacks DYNAMIC_BASE"; fail=1; }
+(( flags & 0x100 )) || { echo "no DEP: DllCharacteristics lacks NX_COMPAT"; fail=1; }
+(( !(flags & 0x400) )) || { echo "no SEH: DllCharacteristics has NO_SEH"; fail=1; }
+if [ -n "$pesec" ]; then
+    security=$("$pesec" "$exe")
+    echo "$security"
+    declare -A verdict=()
+    while IFS=: read -r name value; do
+        verdict[$name]=${value//[[:space:]]/}
+    done <<<"$security"
+    for protection in ASLR DEP/NX SEH; do
+        [ "${verdict[$protection]-}" = yes ] ||
+            { echo "pesec: $protection: ${verdict[$protection]-not told}"; fail=1; }
+    done
+fi
 # pesec's stack cookie verdict is a guess: whether the bytes of one MSVC
 # prologue occur in order anywhere in the file, so code that moves by a few
 # bytes turns it. The stack protector's own handler, linked in only where
