@@ -325,7 +325,9 @@ static std::string UserOf(const std::vector<std::string> &lines)
 static bool ReadHex(const std::vector<std::string> &lines, std::size_t *line, std::size_t at,
                     std::string *bytes, bool *departs, std::size_t *otherLines)
 {
-    bool otherForm = at < lines[*line].size() && IsBlank(lines[*line][at]);
+    // (A CR that ends the line it takes for the line's end.)
+    const std::string &first = lines[*line];
+    bool otherForm = at < first.size() && IsBlank(first[at]) && first.compare(at, 2, "\r") != 0;
     for (;;) {
         const std::string &text = lines[*line];
         while (at < text.size() && HexDigit(text[at]) >= 0) {
@@ -341,6 +343,7 @@ static bool ReadHex(const std::vector<std::string> &lines, std::size_t *line, st
             at = PastBlanks(text, at + (comma ? 1 : 0));
             otherForm |= !comma && at < text.size() && HexDigit(text[at]) >= 0;
         }
+        at = PastBlanks(text, at);
         if (at == text.size()) {
             *departs |= otherForm;
             return true;
