@@ -4,25 +4,7 @@
 
 #include "compat/winreg/hive_text.h"
 
-// The reader stands just after a '[' that begins a line.
-static void ReadSection(HiveReader *r, const char *path, HiveKey *key)
-{
-    DataSink name;
-
-    SinkForComparePath(&name, path);
-    bool closed = DecodeEscaped(r, ']', &name);
-    SinkEnd(&name);
-    if (closed && SinkMatchedBelow(&name))
-        key->exists = true;
-    if (closed && SinkMatched(&name)) {
-        key->exists = true;
-        HiveSkipLine(r);
-        if (key->sectionCount < KeySectionMax)
-            key->sections[key->sectionCount++] = HiveTell(r);
-    }
-}
-
-enum { NeedleMax = 64 };
+enum { NeedleMax = 512 };
 
 // The start of a path as a section line writes it: each separator escaped as
 // two '\', other bytes as they are. It ends before the first byte that would
@@ -32,6 +14,7 @@ struct Needle {
     unsigned char bytes[NeedleMax];
     bool pairSecond[NeedleMax]; // the second byte of a written separator
     std::size_t length;
+    bool whole; // it is all of the path
 };
 
 static void MakeNeedle(const char *path, Needle *n)
@@ -48,17 +31,46 @@ static void MakeNeedle(const char *path, Needle *n)
             n->pairSecond[n->length++] = true;
         }
     }
+    n->whole = *path == '\0';
 }
 
-// Whether the raw name at the reader (just after a '[') already differs from
-// the needle's path, seen in the buffer without decoding: the same bytes are
-// the same text, and a plain ASCII byte other than the needle's, case aside,
-// is other text. An escape, a byte above ASCII, the end of the name, of the
-// buffer or of the needle leaves the answer to the full decode.
-static bool DiffersAtOnce(const HiveReader *r, const Needle *n)
+// How many keys on the path its first n bytes name: 0 for none, the root.
+static int KeysIn(const char *path, std::size_t n)
 {
+    int keys = n > 0 ? 1 : 0;
+    for (std::size_t i = 0; i < n; i++)
+        keys += path[i] == '\\';
+    return keys;
+}
+
+// One pass, for the key at path and, when links is set, the keys above it;
+// or, when only is set, for that one value of the key alone.
+struct KeyPass {
+    const char *path;
+    int count; // keys on the path, the key itself the last
+    Needle needle;
+    bool exists;
+    ValueIndex *values; // the key's, unless only is set
+    KeyPathLinks *links;
+    const char *only;
+    bool onlyFound;
+    HiveValue onlyValue;
+};
+
+enum { OtherKey = -1, Undecided = -2 };
+
+// A section line's name, seen in the buffer without decoding: the number of
+// keys on the path that it names (all of them for the key itself), OtherKey,
+// or Undecided. The same bytes are the same text, a plain ASCII byte other
+// than the needle's, case aside, is other text, and an unescaped ']' ends the
+// name; an escape, a byte above ASCII, the end of the buffer or of the needle
+// leave the answer to the full decode.
+static int NameAtOnce(const HiveReader *r, const KeyPass *p)
+{
+    const Needle *n = &p->needle;
     const unsigned char *raw = r->buffer + r->pos;
-    std::size_t limit = r->end - r->pos < n->length ? r->end - r->pos : n->length;
+    std::size_t avail = r->end - r->pos;
+    std::size_t limit = avail < n->length ? avail : n->length;
     std::size_t i = 0;
     while (i + 8 <= limit && std::memcmp(raw + i, n->bytes + i, 8) == 0)
         i += 8; // most names share their first words with the path
@@ -66,21 +78,59 @@ static bool DiffersAtOnce(const HiveReader *r, const Needle *n)
         unsigned char c = raw[i];
         if (c == n->bytes[i])
             continue;
+        if (c == ']' && n->bytes[i] == '\\' && !n->pairSecond[i]) {
+            std::size_t pairs = 0; // the name ends where the path has a separator
+            for (std::size_t j = 0; j < i; j++)
+                pairs += n->pairSecond[j];
+            return KeysIn(p->path, i - pairs);
+        }
         if (c == '\\' || c >= 0x80 || c == ']' || c == '\n' || n->pairSecond[i])
-            return false;
+            return Undecided;
         if (FoldCase(c) != FoldCase(n->bytes[i]))
-            return true;
+            return OtherKey;
     }
-    return false;
+    if (i < n->length || !n->whole || i == avail)
+        return Undecided;
+    unsigned char c = raw[i];
+    if (c == ']')
+        return p->count;
+    if (c > ' ' && c < 0x7F && c != '\\')
+        return OtherKey; // text goes on past the path: another key, or one below the root
+    return Undecided;
 }
 
-void FindKey(HiveReader *r, const char *path, HiveKey *key)
+// The section line at the reader, just after its '[': how many keys on the
+// path it names, or OtherKey. One below the key makes the key exist.
+static int ReadSectionName(HiveReader *r, KeyPass *p)
 {
-    key->exists = *path == '\0';
-    key->sectionCount = 0;
-    Needle needle;
-    MakeNeedle(path, &needle);
-    HiveSeek(r, 0);
+    int keys = NameAtOnce(r, p);
+    if (keys != Undecided)
+        return keys;
+    DataSink name;
+    SinkForComparePath(&name, p->path);
+    bool closed = DecodeEscaped(r, ']', &name);
+    SinkEnd(&name);
+    if (!closed)
+        return OtherKey;
+    if (SinkMatchedBelow(&name)) {
+        p->exists = true;
+        return OtherKey;
+    }
+    if (SinkMatched(&name))
+        return p->count;
+    if (name.differs || name.length >= name.expectLength || name.length == 0)
+        return OtherKey;
+    std::size_t n = static_cast<std::size_t>(name.length); // the path's start, as text
+    if (p->path[n] == '\\')
+        return KeysIn(p->path, n);
+    if (p->path[n - 1] == '\\')
+        return KeysIn(p->path, n - 1); // written with a separator at its end
+    return OtherKey;
+}
+
+// Moves to just after the next '[' that begins a line; false at the end.
+static bool FindSectionLine(HiveReader *r)
+{
     // Only lines that open a section matter: look for '[' rather than every line end.
     for (;;) {
         const unsigned char *start = r->buffer + r->pos;
@@ -88,14 +138,164 @@ void FindKey(HiveReader *r, const char *path, HiveKey *key)
         if (!hit) {
             r->pos = r->end;
             if (!HiveFill(r))
-                return;
+                return false;
             continue;
         }
         std::size_t at =
             static_cast<std::size_t>(static_cast<const unsigned char *>(hit) - r->buffer);
-        bool lineStart = HiveLineBegunAt(r, at); // a key line may have blanks before its '['
         r->pos = at + 1;
-        if (lineStart && !DiffersAtOnce(r, &needle))
-            ReadSection(r, path, key);
+        if (HiveLineBegunAt(r, at)) // a key line may have blanks before its '['
+            return true;
     }
+}
+
+static const char LinkValueName[] = "SymbolicLinkValue";
+
+static bool IsLinkValueName(const DataSink *name)
+{
+    const std::size_t n = sizeof LinkValueName - 1;
+    if (name->length != n)
+        return false;
+    for (std::size_t i = 0; i < n; i++)
+        if (FoldCase(name->out[i]) != FoldCase(static_cast<unsigned char>(LinkValueName[i])))
+            return false;
+    return true;
+}
+
+static void SetTarget(KeyPass *p, int keys, const HiveValue *value)
+{
+    p->links->keys[keys - 1].hasTarget = true;
+    p->links->keys[keys - 1].target = *value;
+}
+
+// A line of a section of the key that is keys long on the path, after its
+// blanks and other than a key line; the reader goes on to the next line.
+static void ReadSectionLine(HiveReader *r, KeyPass *p, int keys)
+{
+    int c = HivePeek(r);
+    if (c == '#') {
+        if (p->links && keys > 0 && HiveAccept(r, "#link"))
+            p->links->keys[keys - 1].isLink = true;
+        HiveSkipLine(r);
+        return;
+    }
+    if (c != '"' && c != '@') {
+        HiveSkipLine(r);
+        return;
+    }
+    DataSink name;
+    HiveValue value;
+    if (keys < p->count || p->only) {
+        SinkForCompare(&name, keys < p->count ? LinkValueName : p->only);
+        if (!ReadValueLine(r, &name, &value) || !SinkMatched(&name))
+            return;
+        if (keys < p->count) {
+            SetTarget(p, keys, &value);
+        } else {
+            p->onlyFound = true;
+            p->onlyValue = value;
+        }
+        return;
+    }
+    unsigned char bytes[ValueNameMax];
+    SinkForStore(&name, bytes, sizeof bytes);
+    if (!ReadValueLine(r, &name, &value))
+        return;
+    IndexValue(p->values, &name, &value);
+    if (p->links && keys > 0 && IsLinkValueName(&name))
+        SetTarget(p, keys, &value);
+}
+
+// Whether the lines of a section that names keys keys on the path are read:
+// the key's own, and those of the keys above it when links are asked for.
+static bool ReadsSection(const KeyPass *p, int keys)
+{
+    return keys == p->count || (keys > 0 && p->links);
+}
+
+static void Pass(HiveReader *r, KeyPass *p)
+{
+    HiveSeek(r, 0);
+    int at = OtherKey; // the section the reader is in, when one of ours
+    for (;;) {
+        if (at == OtherKey) {
+            if (!FindSectionLine(r))
+                return;
+        } else {
+            HiveSkipBlanks(r);
+            int c = HivePeek(r);
+            if (c < 0)
+                return;
+            if (c != '[') {
+                ReadSectionLine(r, p, at);
+                continue;
+            }
+            HiveNext(r);
+        }
+        at = ReadSectionName(r, p);
+        if (at == p->count)
+            p->exists = true;
+        if (at >= 0 && ReadsSection(p, at))
+            HiveSkipLine(r);
+        else
+            at = OtherKey;
+    }
+}
+
+static void StartPass(KeyPass *p, const char *path)
+{
+    p->path = path;
+    p->count = KeysIn(path, std::strlen(path));
+    MakeNeedle(path, &p->needle);
+    p->exists = *path == '\0';
+    p->values = nullptr;
+    p->links = nullptr;
+    p->only = nullptr;
+    p->onlyFound = false;
+}
+
+// Where each key on the path ends in it.
+static void StartLinks(const char *path, int count, KeyPathLinks *links)
+{
+    links->count = 0;
+    for (std::size_t i = 0; path[i] && links->count < count; i++) {
+        if (path[i + 1] != '\\' && path[i + 1] != '\0')
+            continue;
+        KeyOnPath *k = &links->keys[links->count++];
+        k->end = i + 1;
+        k->isLink = false;
+        k->hasTarget = false;
+    }
+}
+
+void FindKey(HiveReader *r, const char *path, HiveKey *key, KeyPathLinks *links)
+{
+    KeyPass p;
+    StartPass(&p, path);
+    key->path = path;
+    ClearValueIndex(&key->values);
+    p.values = &key->values;
+    if (links && p.count <= HiveKeyPathMax / 2) {
+        StartLinks(path, p.count, links);
+        p.links = links;
+    }
+    Pass(r, &p);
+    key->exists = p.exists;
+}
+
+bool FindValue(HiveReader *r, const HiveKey *key, const char *name, HiveValue *value)
+{
+    bool found = LookUpValue(&key->values, name, value);
+    if (!found && key->values.incomplete) {
+        KeyPass p; // the index could not hold the name: look for it alone
+        StartPass(&p, key->path);
+        p.only = name;
+        Pass(r, &p);
+        found = p.onlyFound;
+        if (found)
+            *value = p.onlyValue;
+    }
+    if (found)
+        MeasureValue(r, value);
+    return found;
 }

@@ -1,23 +1,45 @@
-// Finding a key in the hive: the sections that hold its values.
+// Finding a key in the hive: one pass over the file gives whether the key is
+// there and the values of all its sections, and, where asked, which keys on
+// its path are registry links.
 #ifndef COMPAT_WINREG_HIVE_KEYS_H
 #define COMPAT_WINREG_HIVE_KEYS_H
 
-#include <cstdint>
+#include <cstddef>
 
 #include "compat/winreg/hive_reader.h"
+#include "compat/winreg/hive_values.h"
 
-enum { KeySectionMax = 8 };
+enum { HiveKeyPathMax = 4096 };
 
 struct HiveKey {
-    bool exists; // a section names it, or a key below it
-    int sectionCount;
-    std::int64_t sections[KeySectionMax]; // where each section's value lines start
+    bool exists;      // a section names it, or a key below it
+    const char *path; // as given to FindKey, which the caller keeps
+    ValueIndex values;
+};
+
+// A key on a path, from its first component down to the key itself.
+struct KeyOnPath {
+    std::size_t end; // where its name ends in the path
+    bool isLink;     // a section of it has a line that begins "#link"
+    bool hasTarget;  // and its SymbolicLinkValue, from the last line that names it
+    HiveValue target;
+};
+
+struct KeyPathLinks {
+    int count; // the keys on the path; 0 for the root, which is none
+    KeyOnPath keys[HiveKeyPathMax / 2];
 };
 
 // One pass over the whole hive for the key at path (components joined by one
-// '\', no leading or trailing one; "" is the root). A key written in more than
-// one section has its values in all of them, as when Wine loads the file;
-// sections past KeySectionMax are not read.
-void FindKey(HiveReader *r, const char *path, HiveKey *key);
+// '\', no leading or trailing one; "" is the root). A key written in more
+// than one section has the values of all of them, as when Wine loads the
+// file. links, for a path shorter than HiveKeyPathMax, receives what the
+// sections of the keys on the path say of links; links are not followed.
+void FindKey(HiveReader *r, const char *path, HiveKey *key, KeyPathLinks *links = nullptr);
+
+// The value named name ("" for the default value), from the last line that
+// names it, as when Wine loads the file, even one whose data cannot be read;
+// with its size.
+bool FindValue(HiveReader *r, const HiveKey *key, const char *name, HiveValue *value);
 
 #endif

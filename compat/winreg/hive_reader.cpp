@@ -107,3 +107,22 @@ void HiveSkipLine(HiveReader *r)
             return;
     }
 }
+
+bool HiveAccept(HiveReader *r, const char *text)
+{
+    std::int64_t start = HiveTell(r);
+    for (; *text; text++) {
+        if (HivePeek(r) != static_cast<unsigned char>(*text)) {
+            HiveSeek(r, start);
+            return false;
+        }
+        HiveNext(r);
+    }
+    return true;
+}
+
+void HiveSkipBlanks(HiveReader *r)
+{
+    while (IsBlank(HivePeek(r)))
+        HiveNext(r);
+}

@@ -54,7 +54,7 @@ inline int HivePeek(HiveReader *r)
 
 // What Wine passes over before a key or a value, around '=' and between hex
 // bytes: C's white space short of the line feed.
-inline bool IsBlank(int c)
+constexpr bool IsBlank(int c)
 {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -77,5 +77,8 @@ inline bool IsLineEnd(int c)
 
 // Moves past the end of the current line.
 void HiveSkipLine(HiveReader *r);
+// Consumes text if it comes next, and nothing otherwise.
+bool HiveAccept(HiveReader *r, const char *text);
+void HiveSkipBlanks(HiveReader *r);
 
 #endif

@@ -63,6 +63,18 @@ void SinkByte(DataSink *s, unsigned char b)
     s->length++;
 }
 
+void SinkPlainText(DataSink *s, const unsigned char *text, std::size_t n)
+{
+    if (s->out && !s->expect && !s->isPath) {
+        std::size_t room = s->length < s->capacity ? s->capacity - s->length : 0;
+        std::memcpy(s->out + s->length, text, n < room ? n : room);
+        s->length += n;
+        return;
+    }
+    for (std::size_t i = 0; i < n; i++)
+        SinkByte(s, text[i]);
+}
+
 static void SinkCodePoint(DataSink *s, unsigned cp)
 {
     if (cp < 0x80) {
@@ -235,6 +247,22 @@ static void SinkCodePointAsUnits(DataSink *s, unsigned cp)
     } else {
         SinkUnit(s, cp);
     }
+}
+
+bool TakePlainText(HiveReader *r, int close, DataSink *s)
+{
+    const unsigned char *start = r->buffer + r->pos;
+    const unsigned char *end = r->buffer + r->end;
+    for (const unsigned char *p = start; p < end; p++) {
+        if (*p == close) {
+            SinkPlainText(s, start, static_cast<std::size_t>(p - start));
+            r->pos = static_cast<std::size_t>(p + 1 - r->buffer);
+            return true;
+        }
+        if (*p < ' ' || *p >= 0x80 || *p == '\\')
+            return false;
+    }
+    return false;
 }
 
 bool DecodeEscaped(HiveReader *r, int close, DataSink *s)

@@ -35,6 +35,8 @@ void SinkByte(DataSink *s, unsigned char b);      // a byte as it is
 void SinkUnit(DataSink *s, unsigned unit);        // a UTF-16 unit, given out as UTF-8
 void SinkUtf16Byte(DataSink *s, unsigned char b); // half a UTF-16 unit, low byte first
 void SinkEnd(DataSink *s);                        // flushes a dangling half unit or surrogate
+// Bytes of text that decode to themselves: ASCII, no escape, no control.
+void SinkPlainText(DataSink *s, const unsigned char *text, std::size_t n);
 
 // In compare mode: the text was exactly the expected one; it went on below
 // it; it can no longer match either way.
@@ -51,6 +53,11 @@ inline unsigned char FoldCase(unsigned char c)
 // Reads up to maxDigits digits of base 8 or 16 into value (which it extends);
 // returns how many it read.
 int ReadDigits(HiveReader *r, int base, int maxDigits, std::uint32_t *value);
+
+// The plain text at the reader, up to the byte close, taken from the buffer
+// at once: false, the reader unmoved, when the text holds anything but plain
+// bytes or goes on past the buffer.
+bool TakePlainText(HiveReader *r, int close, DataSink *s);
 
 // Decodes escaped text from the reader up to the unescaped byte `close`,
 // which it consumes. False when the line ends first (a zero byte ends it too,

@@ -1,30 +1,12 @@
 #include "compat/winreg/hive_values.h"
 
+#include <cstring>
+
 #include "compat/winreg/winreg.h"
 
 bool IsStringType(std::uint32_t type)
 {
     return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
-}
-
-// Consumes text if it comes next, and nothing otherwise.
-static bool Accept(HiveReader *r, const char *text)
-{
-    std::int64_t start = HiveTell(r);
-    for (; *text; text++) {
-        if (HivePeek(r) != static_cast<unsigned char>(*text)) {
-            HiveSeek(r, start);
-            return false;
-        }
-        HiveNext(r);
-    }
-    return true;
-}
-
-static void SkipBlanks(HiveReader *r)
-{
-    while (IsBlank(HivePeek(r)))
-        HiveNext(r);
 }
 
 // A number as Wine's loader reads one in hex (C's strtoul on a 64-bit host):
@@ -36,10 +18,10 @@ static std::uint32_t ReadLooseNumber(HiveReader *r)
     std::uint64_t value = 0;
     bool negative = false, overflow = false;
 
-    SkipBlanks(r);
+    HiveSkipBlanks(r);
     if (HivePeek(r) == '+' || HivePeek(r) == '-')
         negative = HiveNext(r) == '-';
-    if (Accept(r, "0") && (Accept(r, "x") || Accept(r, "X")) && HexDigitValue(HivePeek(r)) < 0)
+    if (HiveAccept(r, "0") && (HiveAccept(r, "x") || HiveAccept(r, "X")) && HexDigitValue(HivePeek(r)) < 0)
         HiveSeek(r, HiveTell(r) - 1); // "0x" and no digit: the number is the 0
     for (int d = HexDigitValue(HivePeek(r)); d >= 0; d = HexDigitValue(HivePeek(r))) {
         HiveNext(r);
@@ -55,19 +37,19 @@ static std::uint32_t ReadLooseNumber(HiveReader *r)
 static bool ReadDataType(HiveReader *r, std::uint32_t *type, HiveDataForm *form)
 {
     *form = QuotedForm;
-    if (Accept(r, "\"") || Accept(r, "str:\""))
+    if (HiveAccept(r, "\"") || HiveAccept(r, "str:\""))
         *type = REG_SZ;
-    else if (Accept(r, "str(2):\""))
+    else if (HiveAccept(r, "str(2):\""))
         *type = REG_EXPAND_SZ;
-    else if (Accept(r, "str(7):\""))
+    else if (HiveAccept(r, "str(7):\""))
         *type = REG_MULTI_SZ;
-    else if (Accept(r, "dword:"))
+    else if (HiveAccept(r, "dword:"))
         *type = REG_DWORD, *form = DwordForm;
-    else if (Accept(r, "hex:"))
+    else if (HiveAccept(r, "hex:"))
         *type = REG_BINARY, *form = HexForm;
-    else if (Accept(r, "hex(")) {
+    else if (HiveAccept(r, "hex(")) {
         *type = ReadLooseNumber(r);
-        if (!Accept(r, "):"))
+        if (!HiveAccept(r, "):"))
             return false;
         *form = HexForm;
     } else
@@ -95,7 +77,7 @@ static bool ContinueAtNextLine(HiveReader *r)
 {
     HiveSkipLine(r);
     std::int64_t lineStart = HiveTell(r);
-    SkipBlanks(r);
+    HiveSkipBlanks(r);
     if (HivePeek(r) != '[')
         return true;
     HiveSeek(r, lineStart - 1);
@@ -109,7 +91,7 @@ static bool ReadHexData(HiveReader *r, std::uint32_t type, DataSink *sink)
     if (AtLineEnd(r))
         return true;
     for (;;) {
-        if (Accept(r, "\\")) {
+        if (HiveAccept(r, "\\")) {
             if (!ContinueAtNextLine(r))
                 return false;
             if (AtLineEnd(r))
@@ -123,9 +105,9 @@ static bool ReadHexData(HiveReader *r, std::uint32_t type, DataSink *sink)
             SinkUtf16Byte(sink, static_cast<unsigned char>(byte));
         else
             SinkByte(sink, static_cast<unsigned char>(byte));
-        SkipBlanks(r);
-        if (Accept(r, ",")) {
-            SkipBlanks(r);
+        HiveSkipBlanks(r);
+        if (HiveAccept(r, ",")) {
+            HiveSkipBlanks(r);
             if (AtLineEnd(r))
                 return true;
         } else if (AtLineEnd(r)) {
@@ -159,82 +141,225 @@ static bool ReadData(HiveReader *r, std::uint32_t type, HiveDataForm form, DataS
     return ok;
 }
 
-// The value line's name, read whole; whether it is name.
-static bool ReadValueName(HiveReader *r, const char *name, bool *matched)
+// The name after a value line's opening quote, read whole; whether it closed.
+static bool ReadQuotedName(HiveReader *r, DataSink *name)
 {
-    DataSink compare;
-    DataSink rest;
-
-    if (Accept(r, "@")) {
-        *matched = *name == '\0';
+    if (TakePlainText(r, '"', name))
         return true;
-    }
-    if (!Accept(r, "\""))
-        return false;
-    SinkForCompare(&compare, name);
-    bool closed = DecodeEscaped(r, '"', &compare);
-    if (!closed && SinkSettled(&compare)) {
+    bool closed = DecodeEscaped(r, '"', name);
+    if (!closed && SinkSettled(name)) {
+        DataSink rest; // it can no longer match: only its end is wanted
         SinkForCount(&rest);
         closed = DecodeEscaped(r, '"', &rest);
     }
-    SinkEnd(&compare);
-    *matched = closed && SinkMatched(&compare);
     return closed;
 }
 
-// The line at the reader, after its blanks: whether it holds the value named
-// name, and then its type, the start of its data text and its size. A line of
-// another value is read as far as its data's continuation lines go.
-static bool ReadValueLine(HiveReader *r, const char *name, HiveValue *value)
-{
-    DataSink count;
-    bool matched;
+// How ReadHexData goes on through hex data, a byte class at a time.
+enum HexClass : unsigned char { HexDigitClass, HexBlank, HexComma, HexBackslash, HexBracket, HexOther };
+enum HexState : unsigned char {
+    HexFirst,      // just after the colon: no blank may come first
+    HexAfterComma, // blanks may follow a comma
+    HexOneDigit,
+    HexTwoDigits,
+    HexAfterByte,  // blanks after a byte
+    HexLineStart,  // the line the data went on at: blanks, and a key line ends it
+    HexStop,       // the data ends here, well-formed or not: the next line is read
+    HexGoesOn,     // a '\': the data goes on at the next line
+    HexKeyLine,    // a key line, which the data does not take
+};
 
-    if (!ReadValueName(r, name, &matched))
-        return false;
-    SkipBlanks(r);
-    if (!Accept(r, "="))
-        return false;
-    SkipBlanks(r);
-    bool ok = ReadDataType(r, &value->type, &value->form);
-    if (!matched && (!ok || value->form != HexForm))
-        return false;
-    value->data = HiveTell(r);
-    SinkForCount(&count);
-    ok = ok && ReadData(r, value->type, value->form, &count);
-    value->size = count.length;
-    if (!ok) {
-        value->type = REG_NONE;
-        value->form = NoDataForm;
-        value->size = 0;
+static const HexState HexNext[HexLineStart + 1][HexOther + 1] = {
+    // digit, blank, comma, backslash, '[', other
+    {HexOneDigit, HexStop, HexStop, HexGoesOn, HexStop, HexStop},                // HexFirst
+    {HexOneDigit, HexAfterComma, HexStop, HexGoesOn, HexStop, HexStop},          // HexAfterComma
+    {HexTwoDigits, HexAfterByte, HexAfterComma, HexGoesOn, HexStop, HexStop},    // HexOneDigit
+    {HexStop, HexAfterByte, HexAfterComma, HexGoesOn, HexStop, HexStop},         // HexTwoDigits
+    {HexStop, HexAfterByte, HexAfterComma, HexGoesOn, HexStop, HexStop},         // HexAfterByte
+    {HexOneDigit, HexLineStart, HexStop, HexGoesOn, HexKeyLine, HexStop},        // HexLineStart
+};
+
+static constexpr HexClass HexClassOf(int c)
+{
+    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))
+        return HexDigitClass;
+    if (IsBlank(c))
+        return HexBlank;
+    switch (c) {
+    case ',': return HexComma;
+    case '\\': return HexBackslash;
+    case '[': return HexBracket;
+    default: return HexOther; // a line end among them
     }
-    return matched;
 }
 
-bool FindValue(HiveReader *r, const HiveKey *key, const char *name, HiveValue *value)
-{
-    bool found = false;
-    HiveValue line;
+struct HexClassTable {
+    HexClass of[256];
+};
 
-    for (int i = 0; i < key->sectionCount; i++) {
-        HiveSeek(r, key->sections[i]);
-        for (;;) {
-            SkipBlanks(r);
-            int c = HivePeek(r);
-            if (c < 0 || c == '[')
-                break;
-            if (ReadValueLine(r, name, &line)) {
-                *value = line;
-                found = true;
+static constexpr HexClassTable MakeHexClassTable()
+{
+    HexClassTable t{};
+    for (int c = 0; c < 256; c++)
+        t.of[c] = HexClassOf(c);
+    return t;
+}
+
+static constexpr HexClassTable HexClasses = MakeHexClassTable();
+
+static bool IsHexPair(const unsigned char *p)
+{
+    return HexClasses.of[p[0]] == HexDigitClass && HexClasses.of[p[1]] == HexDigitClass;
+}
+
+// Passes over hex data from its start, as ReadHexData reads it, to the start
+// of the next line to read: the data's own lines are taken, whatever they
+// hold, but a key line. Wine writes the bytes in runs of "hh,", which are
+// passed over without a step for each byte.
+static void SkipHexData(HiveReader *r)
+{
+    HexState state = HexFirst;
+    for (;;) {
+        if (r->pos == r->end && !HiveFill(r))
+            return; // the file ends the data
+        const unsigned char *p = r->buffer + r->pos;
+        const unsigned char *end = r->buffer + r->end;
+        for (; p < end; p++) {
+            if (state != HexOneDigit && state != HexTwoDigits && state != HexAfterByte) {
+                const unsigned char *runs = p;
+                while (end - p >= 3 && IsHexPair(p) && p[2] == ',')
+                    p += 3;
+                if (p != runs)
+                    state = HexAfterComma;
+                if (p == end)
+                    break;
             }
-            HiveSkipLine(r);
+            state = HexNext[state][HexClasses.of[*p]];
+            if (state == HexStop || state == HexGoesOn) {
+                r->pos = static_cast<std::size_t>(p - r->buffer);
+                HiveSkipLine(r); // past the rest of this line, '\\' or not
+                if (state == HexStop)
+                    return;
+                state = HexLineStart;
+                break;
+            }
+            if (state == HexKeyLine) {
+                r->pos = static_cast<std::size_t>(p - r->buffer);
+                return;
+            }
         }
+        if (p == end)
+            r->pos = r->end;
     }
-    return found;
+}
+
+bool ReadValueLine(HiveReader *r, DataSink *nameSink, HiveValue *value)
+{
+    bool named = false;
+    if (HiveAccept(r, "@"))
+        named = true;
+    else if (HiveAccept(r, "\""))
+        named = ReadQuotedName(r, nameSink);
+    SinkEnd(nameSink);
+    if (named) {
+        HiveSkipBlanks(r);
+        named = HiveAccept(r, "=");
+    }
+    if (!named) {
+        HiveSkipLine(r);
+        return false;
+    }
+    HiveSkipBlanks(r);
+    if (!ReadDataType(r, &value->type, &value->form)) {
+        value->type = REG_NONE;
+        value->form = NoDataForm;
+    }
+    value->data = HiveTell(r);
+    value->size = 0;
+    if (value->form == HexForm)
+        SkipHexData(r);
+    else
+        HiveSkipLine(r);
+    return true;
+}
+
+void MeasureValue(HiveReader *r, HiveValue *value)
+{
+    DataSink count;
+
+    value->size = 0;
+    if (value->form == NoDataForm)
+        return;
+    SinkForCount(&count);
+    HiveSeek(r, value->data);
+    if (ReadData(r, value->type, value->form, &count)) {
+        value->size = count.length;
+    } else {
+        value->type = REG_NONE;
+        value->form = NoDataForm;
+    }
 }
 
 void ReadValueData(HiveReader *r, const HiveValue *value, DataSink *sink)
 {
     HiveSeek(r, value->data);
     ReadData(r, value->type, value->form, sink);
+}
+
+bool ReadValueAsText(HiveReader *r, const HiveValue *value, DataSink *sink)
+{
+    HiveSeek(r, value->data);
+    return ReadData(r, value->form == HexForm ? REG_SZ : value->type, value->form, sink);
+}
+
+static bool SameFoldedText(const char *a, const char *b, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; i++)
+        if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+void ClearValueIndex(ValueIndex *index)
+{
+    index->count = 0;
+    index->incomplete = false;
+}
+
+void IndexValue(ValueIndex *index, const DataSink *name, const HiveValue *value)
+{
+    const char *bytes = reinterpret_cast<const char *>(name->out);
+    if (name->length > ValueNameMax) {
+        index->incomplete = true;
+        return;
+    }
+    std::size_t length = static_cast<std::size_t>(name->length);
+    for (int i = 0; i < index->count; i++) {
+        ValueIndexEntry *e = &index->entries[i];
+        if (e->nameLength == length && SameFoldedText(e->name, bytes, length)) {
+            e->value = *value;
+            return;
+        }
+    }
+    if (index->count == ValueIndexMax) {
+        index->incomplete = true;
+        return;
+    }
+    ValueIndexEntry *e = &index->entries[index->count++];
+    e->nameLength = length;
+    std::memcpy(e->name, bytes, length);
+    e->value = *value;
+}
+
+bool LookUpValue(const ValueIndex *index, const char *name, HiveValue *value)
+{
+    std::size_t length = std::strlen(name);
+    for (int i = 0; i < index->count; i++) {
+        const ValueIndexEntry *e = &index->entries[i];
+        if (e->nameLength == length && SameFoldedText(e->name, name, length)) {
+            *value = e->value;
+            return true;
+        }
+    }
+    return false;
 }

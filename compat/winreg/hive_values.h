@@ -1,10 +1,13 @@
-// Finding a value in a key's sections and giving out its data.
+// A key's value lines: what each names and where its data is written, the
+// data of those not asked for passed over as fast as its bytes can be
+// scanned, and an index of a key's values by name, so that one pass over the
+// key serves every lookup in it.
 #ifndef COMPAT_WINREG_HIVE_VALUES_H
 #define COMPAT_WINREG_HIVE_VALUES_H
 
+#include <cstddef>
 #include <cstdint>
 
-#include "compat/winreg/hive_keys.h"
 #include "compat/winreg/hive_text.h"
 
 // NoDataForm: a line that names the value but whose data Wine cannot read;
@@ -15,17 +18,50 @@ struct HiveValue {
     std::uint32_t type;
     HiveDataForm form;
     std::int64_t data;  // where the data's text starts
-    std::uint64_t size; // the narrow call's size of it
+    std::uint64_t size; // the narrow call's size of it, once measured
 };
 
-// The value named name ("" for the default value). Where the name stands more
-// than once, the last line holds, as when Wine loads the file, even one whose
-// data cannot be read.
-bool FindValue(HiveReader *r, const HiveKey *key, const char *name, HiveValue *value);
+// The line at the reader, after its blanks, names a value (its name is given
+// to nameSink): its type and where its data starts. Whatever the line holds,
+// the reader is left at the start of the next line to read, past the lines
+// that a hex value goes on over.
+bool ReadValueLine(HiveReader *r, DataSink *nameSink, HiveValue *value);
+
+// Decodes the value's data to find its size; data that Wine cannot read
+// leaves the value empty, of type REG_NONE.
+void MeasureValue(HiveReader *r, HiveValue *value);
 
 // Gives the value's data out into sink: strings as narrow text, all else as is.
 void ReadValueData(HiveReader *r, const HiveValue *value, DataSink *sink);
+// Gives any value's data out as narrow text, read as UTF-16 whatever its
+// type (as a link's target is read); false when Wine cannot read the data,
+// which leaves the value empty.
+bool ReadValueAsText(HiveReader *r, const HiveValue *value, DataSink *sink);
 
 bool IsStringType(std::uint32_t type);
+
+enum { ValueNameMax = 64, ValueIndexMax = 64 };
+
+struct ValueIndexEntry {
+    std::size_t nameLength;
+    char name[ValueNameMax]; // as decoded, without a terminator
+    HiveValue value;         // from the last line that names it
+};
+
+// The values of a key by name, each from the last line that names it, as
+// when Wine loads the file. A value whose name is longer than ValueNameMax,
+// or that first comes when the index is full, is left out and makes the index
+// incomplete: a name not found in an incomplete index has to be looked for
+// in the file again.
+struct ValueIndex {
+    int count;
+    bool incomplete;
+    ValueIndexEntry entries[ValueIndexMax];
+};
+
+void ClearValueIndex(ValueIndex *index);
+// name as a store sink decoded it into its bytes (up to ValueNameMax of them).
+void IndexValue(ValueIndex *index, const DataSink *name, const HiveValue *value);
+bool LookUpValue(const ValueIndex *index, const char *name, HiveValue *value);
 
 #endif

@@ -1,18 +1,21 @@
 // The three registry calls over the hive. What has been read of the hive is
 // kept for the life of the process, as the registry itself would: the file is
-// opened once, and each key is looked for once.
+// opened once, and each key is looked for once, in one pass over the file that
+// also gathers the values of all its sections (and one more pass for each link
+// followed on the way to it).
 #include "compat/winreg/winreg.h"
 
 #include <cstdint>
 #include <cstring>
 
 #include "compat/winreg/hive_keys.h"
+#include "compat/winreg/hive_links.h"
 #include "compat/winreg/hive_reader.h"
 #include "compat/winreg/hive_text.h"
 #include "compat/winreg/hive_values.h"
 #include "compat/winreg/winreg_testing.h"
 
-enum { KeyPathMax = 4096, CachedKeyMax = 32, OpenKeyMax = 64 };
+enum { KeyPathMax = HiveKeyPathMax, CachedKeyMax = 32, OpenKeyMax = 64 };
 
 // Generations run from 1 to GenerationMax and then start again at 1, so a
 // handle stays below 0x80000000, where the predefined keys are.
@@ -22,6 +25,8 @@ struct CachedKey {
     bool used;
     int users; // open handles on it
     char path[KeyPathMax];
+    bool exists;
+    char resolved[KeyPathMax]; // the key reached, links followed
     HiveKey key;
 };
 
@@ -83,7 +88,7 @@ static const char *PathOf(HKEY key, LONG *status)
     if (key == HKEY_CURRENT_USER)
         return "";
     if (const OpenKey *open = OpenKeyOf(key))
-        return CachedKeys[open->cached].path;
+        return CachedKeys[open->cached].resolved;
     // Only the current user's hive is kept on this host.
     *status = IsPredefinedKey(key) ? ERROR_FILE_NOT_FOUND : ERROR_INVALID_HANDLE;
     return nullptr;
@@ -144,7 +149,7 @@ static int CachedKeyFor(const char *path)
         CachedKey *c = &CachedKeys[spare];
         c->used = true;
         std::strcpy(c->path, path);
-        FindKey(TheHive(), path, &c->key);
+        c->exists = ResolveKey(TheHive(), path, c->resolved, &c->key);
     }
     return spare;
 }
@@ -169,7 +174,7 @@ LONG RegOpenKeyExA(HKEY key, const char *subKey, DWORD /*options*/, REGSAM acces
     int cached = CachedKeyFor(path);
     if (cached < 0)
         return ERROR_NOT_ENOUGH_MEMORY;
-    if (!CachedKeys[cached].key.exists)
+    if (!CachedKeys[cached].exists)
         return ERROR_FILE_NOT_FOUND;
     for (int slot = 0; slot < OpenKeyMax; slot++) {
         OpenKey *open = &OpenKeys[slot];

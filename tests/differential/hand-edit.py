@@ -7,8 +7,9 @@ usage: hand-edit.py FILE line NAME TEXT    the line of value NAME becomes TEXT
        hand-edit.py FILE key TEXT          the key's line becomes TEXT
        hand-edit.py FILE end TEXT          TEXT goes at the end of the file
 
-TEXT stands as written (UTF-8), but for <TAB>, <CR>, <LF>, <VT>, <NUL> and
-<xHH> (the byte HH). It fails unless the place it names is there once."""
+TEXT stands as written (UTF-8), but for <TAB>, <CR>, <LF>, <VT>, <NUL>, <xHH>
+(the byte HH) and <utf16:T> (T as UTF-16 hex data, as Wine writes a link's
+target: 5c,00,52,00,...). It fails unless the place it names is there once."""
 import re
 import sys
 
@@ -16,8 +17,12 @@ KEY = b"[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell
 TOKENS = {b"<TAB>": b"\t", b"<CR>": b"\r", b"<LF>": b"\n", b"<VT>": b"\v", b"<NUL>": b"\0"}
 
 
+def utf16(match):
+    return ",".join("%02x" % b for b in match.group(1).decode("utf-8").encode("utf-16-le")).encode()
+
+
 def decode(text):
-    out = text.encode("utf-8")
+    out = re.sub(rb"<utf16:([^>]*)>", utf16, text.encode("utf-8"))
     for token, byte in TOKENS.items():
         out = out.replace(token, byte)
     return re.sub(rb"<x([0-9A-Fa-f]{2})>", lambda m: bytes([int(m.group(1), 16)]), out)

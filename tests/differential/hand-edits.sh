@@ -1,9 +1,33 @@
 # Hand edits of user.reg, a case a row: what the case does to the Shell
 # Folders key of a copy of the prepared prefix, with `edit`, which is
 # hand-edit.py (see its usage: <TAB>, <CR>, <LF>, <NUL> and <xHH> stand for
-# those bytes; `key` edits replace the whole key line). Each was
+# those bytes, <utf16:TEXT> for TEXT as UTF-16 hex data; `key` edits replace
+# the whole key line). Each was
 # measured under Wine first; the row's comment is Wine's answer.
 # Wine rewrites AppData and Desktop as it starts, so the rows edit others.
+
+# A link, as Wine writes one: the key line KEY-LINE and a #link line, then
+# the target TARGET (a key's path below the registry's root) as UTF-16.
+link_lines() { # KEY-LINE TARGET
+    printf '%s<LF>#link<LF>"SymbolicLinkValue"=hex(6):<utf16:%s><LF>' "$1" "$2"
+}
+# This user's key PATH (separators as one '\'), as a link's target names it.
+user_key() { printf '\\Registry\\User\\S-1-5-21-0-0-0-1000\\%s' "$1"; }
+# Software\<NAME>0 to Software\<NAME>(COUNT - 1) links, each to the next,
+# the last to LAST.
+link_chain() { # NAME COUNT LAST
+    local i next
+    for ((i = 0; i < $2; i++)); do
+        next="Software\\$1$((i + 1))"
+        [ $((i + 1)) -lt "$2" ] || next=$3
+        link_lines "<LF>[Software\\\\$1$i] 1" "$(user_key "$next")"
+    done
+}
+# The key the links lead to, with two folders of its own.
+linked_folders() { # KEY-LINE
+    printf '<LF>%s<LF>"Fonts"="C:\\\\linked\\\\Fonts"<LF>"Personal"="C:\\\\linked\\\\Documents"<LF>' \
+        "$1"
+}
 
 hand_edit() {
     local F=Fonts key='[Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders]'
@@ -52,6 +76,31 @@ hand_edit() {
     empty_lines) edit after Favorites '<LF>  <LF><CR>' ;;
     crlf_some_lines) edit line $F '"Fonts"="C:\\crlf"<CR>' && edit key "$key 1<CR>" ;;
     key_twice) edit end "<LF>$key 1<LF>\"Fonts\"=\"C:\\\\second\\\\section\"<LF>" ;;
+    # Ten sections of the key, each setting Fonts: the last holds.
+    ten_sections)
+        edit end "$(for i in 0 1 2 3 4 5 6 7 8 9; do
+            printf '<LF>%s 1<LF>"Fonts"="C:\\\\section%s"<LF>' "$key" "$i"
+        done)" ;;
+    # The key a link to a key of this user, its own values hidden; a key on
+    # its path a link; a chain of links, of as many as Wine follows and of
+    # one more; a loop; a link to the machine's key of the same name, which
+    # holds none of the report's values.
+    link) edit key "$(link_lines "$key 1" "$(user_key 'Software\Linked')")" &&
+        edit end "$(linked_folders '[Software\\Linked] 1')" ;;
+    link_on_the_way)
+        edit end "$(link_lines '<LF>[Software\\Microsoft\\Windows\\CurrentVersion\\Explorer] 1' \
+            "$(user_key 'Software\Other')")$(linked_folders '[Software\\Other\\Shell Folders] 1')" ;;
+    link_chain) edit key "$(link_lines "$key 1" "$(user_key 'Software\Chain0')")" &&
+        edit end "$(link_chain Chain 2 'Software\Linked')$(linked_folders '[Software\\Linked] 1')" ;;
+    link_chain_deepest) edit key "$(link_lines "$key 1" "$(user_key 'Software\Chain0')")" &&
+        edit end "$(link_chain Chain 31 'Software\Linked')$(linked_folders '[Software\\Linked] 1')" ;;
+    link_chain_too_deep) edit key "$(link_lines "$key 1" "$(user_key 'Software\Chain0')")" &&
+        edit end "$(link_chain Chain 32 'Software\Linked')$(linked_folders '[Software\\Linked] 1')" ;;
+    link_loop) edit key "$(link_lines "$key 1" "$(user_key 'Software\Loop')")" &&
+        edit end "$(link_chain Loop 1 'Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders')" ;;
+    link_elsewhere)
+        edit key "$(link_lines "$key 1" \
+            '\Registry\Machine\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders')" ;;
     # Raw UTF-8 is read; bytes that are no UTF-8 are dropped.
     utf8_raw) edit line $F '"Fonts"="C:\\Schriftarten ßäöü"' ;;
     utf8_bad_bytes) edit line $F '"Fonts"="C:\\caf<xE9>é<x80>"' ;;

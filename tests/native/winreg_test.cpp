@@ -267,6 +267,35 @@ INSTANTIATE_TEST_SUITE_P(
                     ERROR_FILE_NOT_FOUND, 0, ""}),
     testing::PrintToStringParamName());
 
+// The key's sections, count of them, the one numbered fontsIn (or each, when
+// it is -1) setting Fonts to C:\sectionN, with another key's between them.
+std::string KeyInSections(int count, int fontsIn)
+{
+    std::string body;
+    for (int i = 0; i < count; i++) {
+        std::string n = std::to_string(i);
+        bool fonts = fontsIn < 0 || fontsIn == i;
+        body += Section(Folders(), fonts ? "\"Fonts\"=\"C:\\\\section" + n + "\"\n"
+                                         : "\"Cache\"=\"C:\\\\cache" + n + "\"\n") +
+                "\n" + Other() + "\n";
+    }
+    return body;
+}
+
+// A key written in any number of sections has the values of all of them,
+// the last line of a value holding, as when Wine loads the file.
+INSTANTIATE_TEST_SUITE_P(
+    Sections, KeyLineTest,
+    testing::Values(KeyLineCase{"TenEachSettingFonts", KeyInSections(10, -1), ERROR_SUCCESS,
+                                REG_SZ, Bytes("C:\\section9", 12)},
+                    KeyLineCase{"FontsInTheTenthOnly", KeyInSections(10, 9), ERROR_SUCCESS, REG_SZ,
+                                Bytes("C:\\section9", 12)},
+                    KeyLineCase{"FontsInTheFirstOfAThousand", KeyInSections(1000, 0), ERROR_SUCCESS,
+                                REG_SZ, Bytes("C:\\section0", 12)},
+                    KeyLineCase{"FontsInTheLastOfAThousand", KeyInSections(1000, 999),
+                                ERROR_SUCCESS, REG_SZ, Bytes("C:\\section999", 14)}),
+    testing::PrintToStringParamName());
+
 TEST(Query, SizesAndBadArguments)
 {
     UseHive(HiveWithKey(ShellFoldersSection, "\"Fonts\"=\"C:\\\\windows\\\\Fonts\"\n"));
