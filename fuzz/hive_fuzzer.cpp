@@ -333,18 +333,11 @@ struct Budget {
     int ofKey = KeyValueMax;
 };
 
-// Until the reader reads every section of a key and follows links, the
-// model's answers on those are not held against it.
-static bool WithinTheReadersLimits(const ModelHive &model, const ModelOpening &opening)
-{
-    return !opening.throughLink && model.keys[opening.key].sections <= 8;
-}
-
 // One key path through the calls: whether it opens, and then its values.
 static void CheckKey(const ModelHive &model, const std::string &path, Budget *budget, unsigned salt)
 {
     ModelOpening opening = ModelOpen(model, path);
-    if (path.size() > PathMax || opening.departs || !WithinTheReadersLimits(model, opening))
+    if (path.size() > PathMax || opening.departs)
         return;
     HKEY key = nullptr;
     LONG status = RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key);
@@ -400,8 +393,7 @@ static void CheckOpenBelow(const ModelHive &model, const std::string &path)
         return;
     ModelOpening above = ModelOpen(model, path.substr(0, cut));
     ModelOpening whole = ModelOpen(model, path);
-    if (above.result != ModelFound || above.departs || whole.departs ||
-        !WithinTheReadersLimits(model, above) || !WithinTheReadersLimits(model, whole))
+    if (above.result != ModelFound || above.departs || whole.departs)
         return;
     HKEY parent = nullptr, key = nullptr;
     Check(RegOpenKeyExA(HKEY_CURRENT_USER, path.substr(0, cut).c_str(), 0, KEY_READ, &parent) ==

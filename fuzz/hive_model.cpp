@@ -13,8 +13,16 @@ enum : std::uint32_t {
     TypeMultiString = 7,
 };
 
-// Measured under Wine 8: a chain of 32 links opens, one of 33 does not.
-static const int LinkChainMax = 32;
+// Measured under Wine 8: a chain of 32 links opens, one of 33 does not; a
+// path through 40 links one after another, none in another's target, opens.
+static const int LinkDepthMax = 32;
+// Wine follows any number of links in one open, the reader as many as it
+// bounds them to; beyond this many the model holds nothing against it, and
+// it gives up itself at the last.
+static const int LinkFollowsChecked = 100, LinkFollowsMax = 1000;
+
+// The user whose registry Wine loads user.reg as, whatever the file says.
+static const char WineUser[] = "S-1-5-21-0-0-0-1000";
 
 static const char Header[] = "WINE REGISTRY Version 2";
 static const char UserLineStart[] = ";; All keys relative to ";
@@ -295,20 +303,23 @@ static std::size_t KeyAt(ModelHive *hive, const std::string &path, bool departs)
     return key;
 }
 
-// The user whose registry the file is, from its second line:
-// ";; All keys relative to REGISTRY\\User\\S-1-5-21-...".
-static std::string UserOf(const std::vector<std::string> &lines)
+// Whether the file's second line (";; All keys relative to
+// REGISTRY\\User\\S-1-5-21-...", which Wine writes and does not read)
+// names another user than Wine's own, whose registry the reader then takes
+// the file for.
+static bool NamesAnotherUser(const std::vector<std::string> &lines)
 {
     if (lines.size() < 2 || !StartsWith(lines[1], 0, UserLineStart))
-        return "";
+        return false;
     std::size_t at = sizeof UserLineStart - 1;
     std::u16string units;
     bool departs = false;
     DecodeText(lines[1], &at, -1, &units, &departs);
     std::vector<std::string> c = ComponentsOf(Utf8Of(units));
-    if (c.size() != 3 || ModelFolded(c[0]) != "REGISTRY" || ModelFolded(c[1]) != "USER")
-        return "";
-    return c[2];
+    if (c.size() < 2 || ModelFolded(c[0]) != "REGISTRY")
+        return false;
+    return c.size() != 3 || ModelFolded(c[1]) != "USER" ||
+           ModelFolded(c[2]) != ModelFolded(WineUser) || departs;
 }
 
 // Hex bytes from lines[*line][at], as Wine reads them: each from a hex digit
@@ -491,7 +502,7 @@ void ModelLoad(const std::string &file, ModelHive *hive)
     if (firstEnd == std::string::npos || first != Header)
         return; // Wine refuses the file: no key but the root
     std::vector<std::string> lines = LinesOf(file);
-    hive->user = UserOf(lines);
+    hive->namesAnotherUser = NamesAnotherUser(lines);
     std::size_t key = 0;
     bool inKey = false;
     for (std::size_t i = 1; i < lines.size(); i++) {
@@ -532,10 +543,9 @@ bool ModelDeparts(const ModelKey &key, const std::string &name)
 }
 
 // Where a link leads: its SymbolicLinkValue, read as UTF-16 whatever its
-// type, names "\Registry\User\<user>\..." for the user of this hive; the
-// components below that. False for a target elsewhere or none.
-static bool LinkTarget(const ModelHive &hive, const ModelKey &link,
-                       std::vector<std::string> *components, bool *departs)
+// type, names "\Registry\User\<Wine's user>\..."; the components below
+// that. False for a target elsewhere or none.
+static bool LinkTarget(const ModelKey &link, std::vector<std::string> *components, bool *departs)
 {
     static const std::string root = "\\REGISTRY\\";
     const ModelValue *value = ModelFindValue(link, "SymbolicLinkValue");
@@ -547,47 +557,67 @@ static bool LinkTarget(const ModelHive &hive, const ModelKey &link,
     if (units.size() <= root.size() || ModelFolded(start) != root || units[root.size()] == '\\')
         return false;
     std::vector<std::string> c = ComponentsOf(Utf8Of(units.substr(root.size())));
-    if (c.size() < 2 || ModelFolded(c[0]) != "USER" || hive.user.empty() ||
-        ModelFolded(c[1]) != ModelFolded(hive.user))
+    if (c.size() < 2 || ModelFolded(c[0]) != "USER" || ModelFolded(c[1]) != ModelFolded(WineUser))
         return false;
     components->assign(c.begin() + 2, c.end());
     return true;
 }
 
+struct Walk {
+    const ModelHive *hive = nullptr;
+    ModelOpening *opening = nullptr;
+    int follows = 0;
+};
+
+static ModelOpenResult WalkFrom(Walk *walk, const std::vector<std::string> &components, int depth,
+                                std::size_t *key);
+
+// What the key at index stands for: itself, or for a link, what its target
+// leads to, each link met on the way there one deeper.
+static ModelOpenResult Resolve(Walk *walk, std::size_t index, int depth, std::size_t *key)
+{
+    const ModelKey &k = walk->hive->keys[index];
+    if (!k.link) {
+        *key = index;
+        return ModelFound;
+    }
+    walk->opening->throughLink = true;
+    walk->opening->departs |= walk->hive->namesAnotherUser;
+    if (++walk->follows > LinkFollowsChecked)
+        walk->opening->departs = true;
+    std::vector<std::string> target;
+    if (depth >= LinkDepthMax || walk->follows > LinkFollowsMax ||
+        !LinkTarget(k, &target, &walk->opening->departs))
+        return ModelBrokenLink;
+    return WalkFrom(walk, target, depth + 1, key);
+}
+
+// The key that components lead to from the root, at depth links deep.
+static ModelOpenResult WalkFrom(Walk *walk, const std::vector<std::string> &components, int depth,
+                                std::size_t *key)
+{
+    *key = 0;
+    for (const std::string &c : components) {
+        std::string below = walk->hive->keys[*key].path;
+        below += (below.empty() ? "" : "\\") + c;
+        auto found = walk->hive->index.find(ModelFolded(below));
+        if (found == walk->hive->index.end())
+            return ModelAbsent;
+        walk->opening->departs |= walk->hive->keys[found->second].departs;
+        ModelOpenResult r = Resolve(walk, found->second, depth, key);
+        if (r != ModelFound)
+            return r;
+    }
+    return ModelFound;
+}
+
 ModelOpening ModelOpen(const ModelHive &hive, const std::string &path)
 {
     ModelOpening opening;
-    std::vector<std::string> components = ComponentsOf(path);
-    int links = 0;
-    for (std::size_t i = 0; i < components.size();) {
-        std::string below = hive.keys[opening.key].path;
-        below += (below.empty() ? "" : "\\") + components[i];
-        auto found = hive.index.find(ModelFolded(below));
-        if (found == hive.index.end()) {
-            opening.result = ModelAbsent;
-            return opening;
-        }
-        const ModelKey &k = hive.keys[found->second];
-        opening.departs |= k.departs;
-        if (!k.link) {
-            opening.key = found->second;
-            i++;
-            continue;
-        }
-        // Whatever of the path is left goes on from the target.
-        opening.throughLink = true;
-        std::vector<std::string> target;
-        if (++links > LinkChainMax || !LinkTarget(hive, k, &target, &opening.departs)) {
-            opening.result = ModelBrokenLink;
-            return opening;
-        }
-        target.insert(target.end(), components.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                      components.end());
-        components = target;
-        opening.key = 0;
-        i = 0;
-    }
-    opening.result = ModelFound;
+    Walk walk;
+    walk.hive = &hive;
+    walk.opening = &opening;
+    opening.result = WalkFrom(&walk, ComponentsOf(path), 0, &opening.key);
     return opening;
 }
 

@@ -34,7 +34,7 @@ struct ModelKey {
 };
 
 struct ModelHive {
-    std::string user;                         // the user the second line names, or ""
+    bool namesAnotherUser = false;            // its second line names another user than Wine's
     std::vector<ModelKey> keys;               // [0] is the root
     std::map<std::string, std::size_t> index; // folded path -> keys[]
 };
