@@ -56,13 +56,10 @@ static std::size_t PastBlanks(const std::string &line, std::size_t at)
 
 static int HexDigit(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    static const char digits[] = "0123456789abcdef";
+    char lower = c >= 'A' && c <= 'F' ? static_cast<char>(c - 'A' + 'a') : c;
+    const char *d = lower != '\0' ? std::strchr(digits, lower) : nullptr;
+    return d ? static_cast<int>(d - digits) : -1;
 }
 
 static bool StartsWith(const std::string &line, std::size_t at, const char *text)
