@@ -3,6 +3,15 @@
 // do, not from the reader: the whole file is loaded first, line by line, into
 // keys and their values, as Wine loads it, and every question is answered
 // from what was loaded.
+//
+// Where the reader is known to read a form otherwise than Wine, the model
+// marks what depends on it as departing, and the fuzzer holds nothing of that
+// against the reader, until it reads the form as Wine does: hex bytes of
+// more than two characters (0041, 0x41, 100000041) or without commas
+// between them (41 42), blanks after "hex:" before the line's end or a '\',
+// hex data continued at the file's end, a '\' before a character beyond
+// ASCII, "hex(" with blanks or a sign but no digits, and a second line that
+// names another user than Wine's own, for links.
 #ifndef FUZZ_HIVE_MODEL_H
 #define FUZZ_HIVE_MODEL_H
 
@@ -16,9 +25,7 @@ struct ModelValue {
     std::string name;       // as a narrow call names it (UTF-8)
     std::uint32_t type = 0; // REG_NONE
     std::string stored;     // the bytes the registry holds: strings in UTF-16
-    // Read from a form that the reader is known to read otherwise (see
-    // ModelLoad); what the model says of it is not checked.
-    bool departs = false;
+    bool departs = false;   // its last line is written in a departing form
 };
 
 struct ModelKey {
