@@ -372,6 +372,17 @@ static bool ReadHex(const std::vector<std::string> &lines, std::size_t *line, st
     }
 }
 
+// The first line from start on that opens a key, or the end.
+static std::size_t SectionEnd(const std::vector<std::string> &lines, std::size_t start)
+{
+    for (; start < lines.size(); start++) {
+        std::size_t at = PastBlanks(lines[start], 0);
+        if (at < lines[start].size() && lines[start][at] == '[')
+            break;
+    }
+    return start;
+}
+
 // After the '=': the value's type and stored data, from lines[*line][at] on.
 // False when Wine cannot read them.
 static bool ReadData(const std::vector<std::string> &lines, std::size_t *line, std::size_t at,
@@ -415,8 +426,12 @@ static bool ReadData(const std::vector<std::string> &lines, std::size_t *line, s
         char *end;
         value->type = static_cast<std::uint32_t>(std::strtoul(number, &end, 16));
         if (std::strncmp(end, "):", 2) != 0) {
-            // The reader takes blanks and a sign without digits as a number.
-            value->departs |= end == number;
+            // The reader takes blanks and a sign without digits as a number,
+            // and reads the data after it, the lines it goes on to included.
+            if (end == number) {
+                value->departs = true;
+                *otherLines = SectionEnd(lines, *line + 1) > *line + 1 ? *line + 1 : 0;
+            }
             return false;
         }
         at = static_cast<std::size_t>(end + 2 - text.c_str());
@@ -483,7 +498,8 @@ static void ReadValueLine(const std::vector<std::string> &lines, std::size_t *li
         value.stored.clear();
     }
     SetValue(key, value);
-    for (std::size_t i = otherLines; i > 0 && i <= *line; i++)
+    std::size_t last = otherLines > *line ? SectionEnd(lines, otherLines) - 1 : *line;
+    for (std::size_t i = otherLines; i > 0 && i <= last; i++)
         MarkDoubtful(lines[i], key);
 }
 
