@@ -1,5 +1,6 @@
 #include "compat/winreg/hive_keys.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "compat/winreg/hive_text.h"
@@ -72,8 +73,13 @@ static int NameAtOnce(const HiveReader *r, const KeyPass *p)
     std::size_t avail = r->end - r->pos;
     std::size_t limit = avail < n->length ? avail : n->length;
     std::size_t i = 0;
-    while (i + 8 <= limit && std::memcmp(raw + i, n->bytes + i, 8) == 0)
-        i += 8; // most names share their first words with the path
+    for (; i + 8 <= limit; i += 8) { // most names share their first words with the path
+        std::uint64_t a, b;
+        std::memcpy(&a, raw + i, 8);
+        std::memcpy(&b, n->bytes + i, 8);
+        if (a != b)
+            break;
+    }
     for (; i < limit; i++) {
         unsigned char c = raw[i];
         if (c == n->bytes[i])
@@ -154,12 +160,8 @@ static const char LinkValueName[] = "SymbolicLinkValue";
 static bool IsLinkValueName(const DataSink *name)
 {
     const std::size_t n = sizeof LinkValueName - 1;
-    if (name->length != n)
-        return false;
-    for (std::size_t i = 0; i < n; i++)
-        if (FoldCase(name->out[i]) != FoldCase(static_cast<unsigned char>(LinkValueName[i])))
-            return false;
-    return true;
+    return name->length == n &&
+           SameTextFolded(reinterpret_cast<const char *>(name->out), LinkValueName, n);
 }
 
 static void SetTarget(KeyPass *p, int keys, const HiveValue *value)

@@ -17,14 +17,6 @@ static unsigned char NewDepths[HiveKeyPathMax / 2];
 static char LinkText[LinkTextMax];
 static char NewPath[HiveKeyPathMax];
 
-static bool SameFolded(const char *a, const char *b, std::size_t n)
-{
-    for (std::size_t i = 0; i < n; i++)
-        if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // The length of the component at *at, once the separators before it are
 // passed over; 0 at the end. As Wine reads a link's target, separators
 // between components may be doubled.
@@ -83,7 +75,7 @@ static void ReadUser(HiveReader *r, char *user)
         LinkText[n - 1] = '\0';
     const char *at = LinkText;
     std::size_t len = NextComponent(&at);
-    if (len != 8 || !SameFolded(at, "REGISTRY", 8))
+    if (len != 8 || !SameTextFolded(at, "REGISTRY", 8))
         return;
     char named[UserPathMax];
     n = 0;
@@ -102,12 +94,12 @@ static bool ReadTarget(HiveReader *r, const HiveValue *value, const char *user, 
     if (!ReadValueAsText(r, value, &s) || !TakeText(&s, LinkText))
         return false;
     const std::size_t root = sizeof "\\Registry\\" - 1;
-    if (std::strlen(LinkText) <= root || !SameFolded(LinkText, "\\Registry\\", root) ||
+    if (std::strlen(LinkText) <= root || !SameTextFolded(LinkText, "\\Registry\\", root) ||
         LinkText[root] == '\\')
         return false;
     const char *at = LinkText + root;
     for (std::size_t len; (len = NextComponent(&user)) > 0; user += len, at += len) {
-        if (NextComponent(&at) != len || !SameFolded(at, user, len))
+        if (NextComponent(&at) != len || !SameTextFolded(at, user, len))
             return false; // another user's registry, or the machine's: not in this file
     }
     std::size_t n = 0;

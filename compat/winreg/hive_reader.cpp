@@ -108,7 +108,7 @@ void HiveSkipLine(HiveReader *r)
     }
 }
 
-bool HiveAccept(HiveReader *r, const char *text)
+bool HiveAcceptAcross(HiveReader *r, const char *text)
 {
     std::int64_t start = HiveTell(r);
     for (; *text; text++) {
@@ -123,6 +123,10 @@ bool HiveAccept(HiveReader *r, const char *text)
 
 void HiveSkipBlanks(HiveReader *r)
 {
-    while (IsBlank(HivePeek(r)))
-        HiveNext(r);
+    for (;;) {
+        while (r->pos < r->end && IsBlank(r->buffer[r->pos]))
+            r->pos++;
+        if (r->pos < r->end || !HiveFill(r))
+            return;
+    }
 }

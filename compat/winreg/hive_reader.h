@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // The fuzz build makes it small, so that short inputs cross many refills.
 #ifndef SHELLFOLDERS_HIVE_BUFFER_SIZE
@@ -78,7 +79,17 @@ inline bool IsLineEnd(int c)
 // Moves past the end of the current line.
 void HiveSkipLine(HiveReader *r);
 // Consumes text if it comes next, and nothing otherwise.
-bool HiveAccept(HiveReader *r, const char *text);
+bool HiveAcceptAcross(HiveReader *r, const char *text); // where it may cross a refill
+inline bool HiveAccept(HiveReader *r, const char *text)
+{
+    std::size_t n = std::strlen(text);
+    if (r->end - r->pos < n)
+        return HiveAcceptAcross(r, text);
+    if (std::memcmp(r->buffer + r->pos, text, n) != 0)
+        return false;
+    r->pos += n;
+    return true;
+}
 void HiveSkipBlanks(HiveReader *r);
 
 #endif

@@ -50,6 +50,15 @@ inline unsigned char FoldCase(unsigned char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
+// Whether the n bytes at a and b are the same text, ASCII case aside.
+inline bool SameTextFolded(const char *a, const char *b, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; i++)
+        if (FoldCase(static_cast<unsigned char>(a[i])) !=
+            FoldCase(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
 // Reads up to maxDigits digits of base 8 or 16 into value (which it extends);
 // returns how many it read.
 int ReadDigits(HiveReader *r, int base, int maxDigits, std::uint32_t *value);

@@ -21,7 +21,8 @@ static std::uint32_t ReadLooseNumber(HiveReader *r)
     HiveSkipBlanks(r);
     if (HivePeek(r) == '+' || HivePeek(r) == '-')
         negative = HiveNext(r) == '-';
-    if (HiveAccept(r, "0") && (HiveAccept(r, "x") || HiveAccept(r, "X")) && HexDigitValue(HivePeek(r)) < 0)
+    if (HiveAccept(r, "0") && (HiveAccept(r, "x") || HiveAccept(r, "X")) &&
+        HexDigitValue(HivePeek(r)) < 0)
         HiveSeek(r, HiveTell(r) - 1); // "0x" and no digit: the number is the 0
     for (int d = HexDigitValue(HivePeek(r)); d >= 0; d = HexDigitValue(HivePeek(r))) {
         HiveNext(r);
@@ -156,27 +157,34 @@ static bool ReadQuotedName(HiveReader *r, DataSink *name)
 }
 
 // How ReadHexData goes on through hex data, a byte class at a time.
-enum HexClass : unsigned char { HexDigitClass, HexBlank, HexComma, HexBackslash, HexBracket, HexOther };
+enum HexClass : unsigned char {
+    HexDigitClass,
+    HexBlank,
+    HexComma,
+    HexBackslash,
+    HexBracket,
+    HexOther
+};
 enum HexState : unsigned char {
     HexFirst,      // just after the colon: no blank may come first
     HexAfterComma, // blanks may follow a comma
     HexOneDigit,
     HexTwoDigits,
-    HexAfterByte,  // blanks after a byte
-    HexLineStart,  // the line the data went on at: blanks, and a key line ends it
-    HexStop,       // the data ends here, well-formed or not: the next line is read
-    HexGoesOn,     // a '\': the data goes on at the next line
-    HexKeyLine,    // a key line, which the data does not take
+    HexAfterByte, // blanks after a byte
+    HexLineStart, // the line the data went on at: blanks, and a key line ends it
+    HexStop,      // the data ends here, well-formed or not: the next line is read
+    HexGoesOn,    // a '\': the data goes on at the next line
+    HexKeyLine,   // a key line, which the data does not take
 };
 
 static const HexState HexNext[HexLineStart + 1][HexOther + 1] = {
     // digit, blank, comma, backslash, '[', other
-    {HexOneDigit, HexStop, HexStop, HexGoesOn, HexStop, HexStop},                // HexFirst
-    {HexOneDigit, HexAfterComma, HexStop, HexGoesOn, HexStop, HexStop},          // HexAfterComma
-    {HexTwoDigits, HexAfterByte, HexAfterComma, HexGoesOn, HexStop, HexStop},    // HexOneDigit
-    {HexStop, HexAfterByte, HexAfterComma, HexGoesOn, HexStop, HexStop},         // HexTwoDigits
-    {HexStop, HexAfterByte, HexAfterComma, HexGoesOn, HexStop, HexStop},         // HexAfterByte
-    {HexOneDigit, HexLineStart, HexStop, HexGoesOn, HexKeyLine, HexStop},        // HexLineStart
+    {HexOneDigit, HexStop, HexStop, HexGoesOn, HexStop, HexStop},             // HexFirst
+    {HexOneDigit, HexAfterComma, HexStop, HexGoesOn, HexStop, HexStop},       // HexAfterComma
+    {HexTwoDigits, HexAfterByte, HexAfterComma, HexGoesOn, HexStop, HexStop}, // HexOneDigit
+    {HexStop, HexAfterByte, HexAfterComma, HexGoesOn, HexStop, HexStop},      // HexTwoDigits
+    {HexStop, HexAfterByte, HexAfterComma, HexGoesOn, HexStop, HexStop},      // HexAfterByte
+    {HexOneDigit, HexLineStart, HexStop, HexGoesOn, HexKeyLine, HexStop},     // HexLineStart
 };
 
 static constexpr HexClass HexClassOf(int c)
@@ -312,18 +320,29 @@ bool ReadValueAsText(HiveReader *r, const HiveValue *value, DataSink *sink)
     return ReadData(r, value->form == HexForm ? REG_SZ : value->type, value->form, sink);
 }
 
-static bool SameFoldedText(const char *a, const char *b, std::size_t n)
-{
-    for (std::size_t i = 0; i < n; i++)
-        if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 void ClearValueIndex(ValueIndex *index)
 {
     index->count = 0;
     index->incomplete = false;
+    std::memset(index->slots, 0, sizeof index->slots);
+}
+
+// The slot where the name is, or the empty one where it would go: by a hash
+// of its length and its first and last letters, case aside.
+static int SlotOf(const ValueIndex *index, const char *name, std::size_t length)
+{
+    unsigned hash = static_cast<unsigned>(length) * 31;
+    if (length > 0)
+        hash += FoldCase(static_cast<unsigned char>(name[0])) * 7u +
+                FoldCase(static_cast<unsigned char>(name[length - 1]));
+    for (int slot = static_cast<int>(hash % ValueSlotCount);; slot = (slot + 1) % ValueSlotCount) {
+        int entry = index->slots[slot] - 1;
+        if (entry < 0)
+            return slot;
+        const ValueIndexEntry *e = &index->entries[entry];
+        if (e->nameLength == length && SameTextFolded(e->name, name, length))
+            return slot;
+    }
 }
 
 void IndexValue(ValueIndex *index, const DataSink *name, const HiveValue *value)
@@ -334,12 +353,10 @@ void IndexValue(ValueIndex *index, const DataSink *name, const HiveValue *value)
         return;
     }
     std::size_t length = static_cast<std::size_t>(name->length);
-    for (int i = 0; i < index->count; i++) {
-        ValueIndexEntry *e = &index->entries[i];
-        if (e->nameLength == length && SameFoldedText(e->name, bytes, length)) {
-            e->value = *value;
-            return;
-        }
+    int slot = SlotOf(index, bytes, length);
+    if (index->slots[slot]) {
+        index->entries[index->slots[slot] - 1].value = *value;
+        return;
     }
     if (index->count == ValueIndexMax) {
         index->incomplete = true;
@@ -349,17 +366,17 @@ void IndexValue(ValueIndex *index, const DataSink *name, const HiveValue *value)
     e->nameLength = length;
     std::memcpy(e->name, bytes, length);
     e->value = *value;
+    index->slots[slot] = static_cast<unsigned char>(index->count);
 }
 
 bool LookUpValue(const ValueIndex *index, const char *name, HiveValue *value)
 {
     std::size_t length = std::strlen(name);
-    for (int i = 0; i < index->count; i++) {
-        const ValueIndexEntry *e = &index->entries[i];
-        if (e->nameLength == length && SameFoldedText(e->name, name, length)) {
-            *value = e->value;
-            return true;
-        }
-    }
-    return false;
+    if (length > ValueNameMax)
+        return false;
+    int entry = index->slots[SlotOf(index, name, length)] - 1;
+    if (entry < 0)
+        return false;
+    *value = index->entries[entry].value;
+    return true;
 }

@@ -40,7 +40,7 @@ bool ReadValueAsText(HiveReader *r, const HiveValue *value, DataSink *sink);
 
 bool IsStringType(std::uint32_t type);
 
-enum { ValueNameMax = 64, ValueIndexMax = 64 };
+enum { ValueNameMax = 64, ValueIndexMax = 64, ValueSlotCount = 2 * ValueIndexMax };
 
 struct ValueIndexEntry {
     std::size_t nameLength;
@@ -57,6 +57,7 @@ struct ValueIndex {
     int count;
     bool incomplete;
     ValueIndexEntry entries[ValueIndexMax];
+    unsigned char slots[ValueSlotCount]; // by a hash of the name: 1 + its entry, or 0
 };
 
 void ClearValueIndex(ValueIndex *index);

@@ -104,6 +104,8 @@ hand_edit() {
     # Raw UTF-8 is read; bytes that are no UTF-8 are dropped.
     utf8_raw) edit line $F '"Fonts"="C:\\Schriftarten ßäöü"' ;;
     utf8_bad_bytes) edit line $F '"Fonts"="C:\\caf<xE9>é<x80>"' ;;
+    # random_SEED: random-hand-edit.py's sections and links for that seed.
+    random_*) python3 "$here/random-hand-edit.py" "$WINEPREFIX/user.reg" "${1#random_}" ;;
     *) echo "no such case: $1" >&2; return 1 ;;
     esac
 }

@@ -59,6 +59,27 @@ void UseHive(const std::string &hive)
     WinregForgetHive();
 }
 
+FontsRead ReadFonts(const std::string &hive)
+{
+    FontsRead read{ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND, 0, ""};
+    UseHive(hive);
+    HKEY key = nullptr;
+    read.open = RegOpenKeyExA(
+        HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+        0, KEY_READ, &key);
+    if (read.open != ERROR_SUCCESS)
+        return read;
+    BYTE buffer[64];
+    DWORD type = 0xFFFF, size = sizeof buffer;
+    read.query = RegQueryValueExA(key, "Fonts", nullptr, &type, buffer, &size);
+    if (read.query == ERROR_SUCCESS) {
+        read.type = type;
+        read.bytes.assign(reinterpret_cast<char *>(buffer), size);
+    }
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    return read;
+}
+
 std::string HiveWithKey(const std::string &keyPath, const std::string &valueLines)
 {
     return std::string(HiveHeader) +

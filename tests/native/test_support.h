@@ -16,6 +16,16 @@ std::string MakePrefix(const std::string &hive);
 // Points the stand-in registry at a new prefix holding this hive.
 void UseHive(const std::string &hive);
 
+// What the stand-in gives for Fonts in the Shell Folders key of a hive:
+// the open's status, then the query's, with its type and bytes.
+struct FontsRead {
+    long open;
+    long query;
+    unsigned type;
+    std::string bytes;
+};
+FontsRead ReadFonts(const std::string &hive);
+
 // The hive text Wine writes around one key's section.
 std::string HiveWithKey(const std::string &keyPath, const std::string &valueLines);
 extern const char ShellFoldersSection[]; // the key's path as user.reg writes it

@@ -100,8 +100,8 @@ std::string ChainInATarget(int first, int then)
 
 struct LinkCase {
     const char *name;
-    std::string hive; // after the header
-    LONG status;      // of opening Shell Folders
+    std::string hive;  // after the header
+    LONG status;       // of opening Shell Folders
     const char *fonts; // its Fonts, or null for none
 };
 
@@ -117,20 +117,12 @@ class LinkTest : public testing::TestWithParam<LinkCase>
 TEST_P(LinkTest, ShellFolders)
 {
     const LinkCase &c = GetParam();
-    UseHive(HiveHeader + c.hive);
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key), c.status);
-    if (c.status != ERROR_SUCCESS)
-        return;
-    char buffer[32] = "";
-    DWORD size = sizeof buffer;
-    EXPECT_EQ(
-        RegQueryValueExA(key, "Fonts", nullptr, nullptr, reinterpret_cast<BYTE *>(buffer), &size),
-        c.fonts ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
-    if (c.fonts) {
-        EXPECT_STREQ(buffer, c.fonts);
+    FontsRead read = ReadFonts(HiveHeader + c.hive);
+    ASSERT_EQ(read.open, c.status);
+    if (c.status == ERROR_SUCCESS) {
+        EXPECT_EQ(read.query, c.fonts ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(read.bytes, c.fonts ? std::string(c.fonts) + '\0' : "");
     }
-    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,9 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                  ERROR_FILE_NOT_FOUND, nullptr},
         // Wine finds these, outside user.reg: here they are no key.
         LinkCase{"ToTheMachine",
-                 UserLine +
-                     Link(Folders(), "\\Registry\\Machine\\Software\\Microsoft\\Windows\\"
-                                     "CurrentVersion\\Explorer\\Shell Folders"),
+                 UserLine + Link(Folders(), "\\Registry\\Machine\\Software\\Microsoft\\Windows\\"
+                                            "CurrentVersion\\Explorer\\Shell Folders"),
                  ERROR_FILE_NOT_FOUND, nullptr},
         LinkCase{"ToAnotherUser",
                  UserLine +
@@ -174,36 +165,42 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     TargetText, LinkTest,
     testing::Values(
-        LinkCase{"OtherCaseAndDoubledSeparators",
-                 UserLine +
-                     Link(Folders(), "\\REGISTRY\\user\\\\s-1-5-21-0-0-0-1000\\\\software\\TARGET\\") +
-                     Target(),
-                 ERROR_SUCCESS, "C:\\target"},
+        LinkCase{
+            "OtherCaseAndDoubledSeparators",
+            UserLine +
+                Link(Folders(), "\\REGISTRY\\user\\\\s-1-5-21-0-0-0-1000\\\\software\\TARGET\\") +
+                Target(),
+            ERROR_SUCCESS, "C:\\target"},
         LinkCase{"SeparatorAfterTheRoot",
                  UserLine +
                      Link(Folders(), "\\Registry\\\\User\\S-1-5-21-0-0-0-1000\\Software\\Target") +
                      Target(),
                  ERROR_FILE_NOT_FOUND, nullptr},
-        LinkCase{"NoRoot", UserLine + Link(Folders(), "\\Registry2\\User\\S-1-5-21-0-0-0-1000") + Target(),
+        LinkCase{"NoRoot",
+                 UserLine + Link(Folders(), "\\Registry2\\User\\S-1-5-21-0-0-0-1000") + Target(),
                  ERROR_FILE_NOT_FOUND, nullptr},
-        LinkCase{"OfAnyHexType", UserLine + Link(Folders(), ToTarget(), "#link", "hex(1)") + Target(),
+        LinkCase{"OfAnyHexType",
+                 UserLine + Link(Folders(), ToTarget(), "#link", "hex(1)") + Target(),
                  ERROR_SUCCESS, "C:\\target"},
-        LinkCase{"WithAnOddByte", UserLine + Link(Folders(), ToTarget(), "#link", "hex(6)", "A") + Target(),
+        LinkCase{"WithAnOddByte",
+                 UserLine + Link(Folders(), ToTarget(), "#link", "hex(6)", "A") + Target(),
                  ERROR_SUCCESS, "C:\\target"},
         LinkCase{"WithItsZero",
                  UserLine + Link(Folders(), ToTarget(), "#link", "hex(6)", std::string(2, '\0')) +
                      Target(),
                  ERROR_FILE_NOT_FOUND, nullptr},
-        LinkCase{"AsAString",
-                 UserLine +
-                     Section(Folders(), "#link\n\"SymbolicLinkValue\"=\"\\\\Registry\\\\User\\\\S-1-5-21-0-0-0-"
-                     "1000\\\\Software\\\\Target\"\n") +
-                     Target(),
-                 ERROR_FILE_NOT_FOUND, nullptr},
+        LinkCase{
+            "AsAString",
+            UserLine +
+                Section(Folders(),
+                        "#link\n\"SymbolicLinkValue\"=\"\\\\Registry\\\\User\\\\S-1-5-21-0-0-0-"
+                        "1000\\\\Software\\\\Target\"\n") +
+                Target(),
+            ERROR_FILE_NOT_FOUND, nullptr},
         LinkCase{"BadHex",
                  UserLine +
-                     Section(Folders(),
-                             "#link\n\"SymbolicLinkValue\"=hex(6):" + Utf16Hex(ToTarget()) + ",zz\n") +
+                     Section(Folders(), "#link\n\"SymbolicLinkValue\"=hex(6):" +
+                                            Utf16Hex(ToTarget()) + ",zz\n") +
                      Target(),
                  ERROR_FILE_NOT_FOUND, nullptr},
         LinkCase{"ValueNameInOtherCase",
@@ -213,10 +210,11 @@ INSTANTIATE_TEST_SUITE_P(
                      Target(),
                  ERROR_SUCCESS, "C:\\target"},
         LinkCase{"LastTargetHolds",
-                 UserLine + Link(Folders(), ThisUser + std::string("Software\\Nowhere")) + Link(Folders(), ToTarget()) +
-                     Target(),
+                 UserLine + Link(Folders(), ThisUser + std::string("Software\\Nowhere")) +
+                     Link(Folders(), ToTarget()) + Target(),
                  ERROR_SUCCESS, "C:\\target"},
-        LinkCase{"NoTarget", UserLine + Section(Folders(), "#link\n\"Fonts\"=\"C:\\\\own\"\n") + Target(),
+        LinkCase{"NoTarget",
+                 UserLine + Section(Folders(), "#link\n\"Fonts\"=\"C:\\\\own\"\n") + Target(),
                  ERROR_FILE_NOT_FOUND, nullptr}),
     testing::PrintToStringParamName());
 
@@ -240,7 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
                  ERROR_SUCCESS, "C:\\target"},
         // Wine then opens nothing at all; here the root is never a link.
         LinkCase{"OnTheRoot",
-                 UserLine + Link("", ToTarget()) + Link(Folders(), "\\Registry\\User\\S-1-5-21-0-0-0-1000") +
+                 UserLine + Link("", ToTarget()) +
+                     Link(Folders(), "\\Registry\\User\\S-1-5-21-0-0-0-1000") +
                      Holding("", "C:\\\\root") + Target(),
                  ERROR_SUCCESS, "C:\\root"}),
     testing::PrintToStringParamName());
@@ -249,29 +248,29 @@ INSTANTIATE_TEST_SUITE_P(
 // counting one deeper than the link whose target it is.
 INSTANTIATE_TEST_SUITE_P(
     Chains, LinkTest,
-    testing::Values(
-        LinkCase{"OfThree",
-                 UserLine + Link(Folders(), ThisUser + std::string("Software\\C0")) +
-                     Chain("C", 2, "Software\\Target") + Target(),
-                 ERROR_SUCCESS, "C:\\target"},
-        LinkCase{"OfTheDeepest",
-                 UserLine + Link(Folders(), ThisUser + std::string("Software\\C0")) +
-                     Chain("C", LinkDepthMax - 1, "Software\\Target") + Target(),
-                 ERROR_SUCCESS, "C:\\target"},
-        LinkCase{"OneTooDeep",
-                 UserLine + Link(Folders(), ThisUser + std::string("Software\\C0")) +
-                     Chain("C", LinkDepthMax, "Software\\Target") + Target(),
-                 ERROR_FILE_NOT_FOUND, nullptr},
-        LinkCase{"DeepestThroughATarget", UserLine + ChainInATarget(16, 16), ERROR_SUCCESS,
-                 "C:\\target"},
-        LinkCase{"OneTooDeepThroughATarget", UserLine + ChainInATarget(16, 17),
-                 ERROR_FILE_NOT_FOUND, nullptr},
-        LinkCase{"Loop",
-                 UserLine + Link(Folders(), ThisUser + std::string("Software\\Loop")) +
-                     Link("Software\\\\Loop", ThisUser + std::string(KeyPath)),
-                 ERROR_FILE_NOT_FOUND, nullptr},
-        LinkCase{"ToItself", UserLine + Link(Folders(), ThisUser + std::string(KeyPath)),
-                 ERROR_FILE_NOT_FOUND, nullptr}),
+    testing::Values(LinkCase{"OfThree",
+                             UserLine + Link(Folders(), ThisUser + std::string("Software\\C0")) +
+                                 Chain("C", 2, "Software\\Target") + Target(),
+                             ERROR_SUCCESS, "C:\\target"},
+                    LinkCase{"OfTheDeepest",
+                             UserLine + Link(Folders(), ThisUser + std::string("Software\\C0")) +
+                                 Chain("C", LinkDepthMax - 1, "Software\\Target") + Target(),
+                             ERROR_SUCCESS, "C:\\target"},
+                    LinkCase{"OneTooDeep",
+                             UserLine + Link(Folders(), ThisUser + std::string("Software\\C0")) +
+                                 Chain("C", LinkDepthMax, "Software\\Target") + Target(),
+                             ERROR_FILE_NOT_FOUND, nullptr},
+                    LinkCase{"DeepestThroughATarget", UserLine + ChainInATarget(16, 16),
+                             ERROR_SUCCESS, "C:\\target"},
+                    LinkCase{"OneTooDeepThroughATarget", UserLine + ChainInATarget(16, 17),
+                             ERROR_FILE_NOT_FOUND, nullptr},
+                    LinkCase{"Loop",
+                             UserLine + Link(Folders(), ThisUser + std::string("Software\\Loop")) +
+                                 Link("Software\\\\Loop", ThisUser + std::string(KeyPath)),
+                             ERROR_FILE_NOT_FOUND, nullptr},
+                    LinkCase{"ToItself",
+                             UserLine + Link(Folders(), ThisUser + std::string(KeyPath)),
+                             ERROR_FILE_NOT_FOUND, nullptr}),
     testing::PrintToStringParamName());
 
 // Wine takes every user.reg as its own user's; here the user is the one the
@@ -299,8 +298,9 @@ TEST(Link, OpenBelowAKeyALinkLedTo)
                  ThisUser + std::string("Software\\Other")) +
             Holding("Software\\\\Other\\\\Shell Folders", "C:\\\\other"));
     HKEY explorer = nullptr, folders = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer",
-                            0, KEY_READ, &explorer),
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER,
+                            "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer", 0, KEY_READ,
+                            &explorer),
               ERROR_SUCCESS);
     ASSERT_EQ(RegOpenKeyExA(explorer, "Shell Folders", 0, KEY_READ, &folders), ERROR_SUCCESS);
     char buffer[16] = "";

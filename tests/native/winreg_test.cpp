@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "compat/winreg/hive_reader.h"
+#include "compat/winreg/hive_values.h"
 #include "compat/winreg/winreg.h"
 #include "compat/winreg/winreg_testing.h"
 #include "test_support.h"
@@ -206,18 +207,13 @@ class KeyLineTest : public testing::TestWithParam<KeyLineCase>
 TEST_P(KeyLineTest, Fonts)
 {
     const KeyLineCase &c = GetParam();
-    UseHive(HiveHeader + c.body);
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key), ERROR_SUCCESS);
-    BYTE buffer[64];
-    std::memset(buffer, Untouched, sizeof buffer);
-    DWORD type = 0xFFFF, size = sizeof buffer;
-    EXPECT_EQ(RegQueryValueExA(key, "Fonts", nullptr, &type, buffer, &size), c.status);
+    FontsRead read = ReadFonts(HiveHeader + c.body);
+    ASSERT_EQ(read.open, ERROR_SUCCESS);
+    EXPECT_EQ(read.query, c.status);
     if (c.status == ERROR_SUCCESS) {
-        EXPECT_EQ(type, c.type);
-        EXPECT_EQ(std::string(reinterpret_cast<char *>(buffer), size), c.bytes);
+        EXPECT_EQ(read.type, c.type);
+        EXPECT_EQ(read.bytes, c.bytes);
     }
-    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 }
 
 std::string Section(const std::string &keyLine, const std::string &valueLines)
@@ -286,8 +282,8 @@ std::string KeyInSections(int count, int fontsIn)
 // the last line of a value holding, as when Wine loads the file.
 INSTANTIATE_TEST_SUITE_P(
     Sections, KeyLineTest,
-    testing::Values(KeyLineCase{"TenEachSettingFonts", KeyInSections(10, -1), ERROR_SUCCESS,
-                                REG_SZ, Bytes("C:\\section9", 12)},
+    testing::Values(KeyLineCase{"TenEachSettingFonts", KeyInSections(10, -1), ERROR_SUCCESS, REG_SZ,
+                                Bytes("C:\\section9", 12)},
                     KeyLineCase{"FontsInTheTenthOnly", KeyInSections(10, 9), ERROR_SUCCESS, REG_SZ,
                                 Bytes("C:\\section9", 12)},
                     KeyLineCase{"FontsInTheFirstOfAThousand", KeyInSections(1000, 0), ERROR_SUCCESS,
@@ -601,6 +597,98 @@ TEST(Hive, BlanksBeforeAKeyLineAcrossTheRefill)
                 RegCloseKey(key);
         }
     }
+}
+
+// Hex data of bytes 4a that ends at offset end of the file when its value
+// line starts at offset at: on one line, or over lines of 25 bytes each.
+std::string HexDataTo(std::size_t at, std::size_t end, bool wrapped)
+{
+    std::string data;
+    for (int groups = 1; at + data.size() + 5 <= end; groups++)
+        data += wrapped && groups % 25 == 0 ? "4a,\\\n  " : "4a,";
+    return data + std::string(end - at - data.size() - 2, ' ') + "4a";
+}
+
+// A value not asked for is passed over without decoding its data: runs of
+// hex bytes, its lines, and whatever ends it, wherever the buffer is refilled.
+// Its data ends at each byte from just before a refill to just after it, and
+// then comes the end of its line, a '\\' that takes the next line (Fonts, so
+// no Fonts), or a '\\' after a bad byte, which does not.
+TEST(Hive, ValuesNotAskedForArePassedOverAcrossRefills)
+{
+    struct Ending {
+        const char *name;
+        const char *text;
+        LONG status;
+    };
+    const Ending endings[] = {
+        {"LineEnd", "\n", ERROR_SUCCESS},
+        {"CrLf", "\r\n", ERROR_SUCCESS},
+        {"GoesOn", ",\\\n", ERROR_FILE_NOT_FOUND},
+        {"GoesOnAfterBlanks", " , \\ x\n", ERROR_FILE_NOT_FOUND},
+        {"BadByteThenGoesOn", ",4g,\\\n", ERROR_SUCCESS},
+        {"ThreeDigitsThenGoesOn", "4,\\\n", ERROR_SUCCESS},
+        {"GoesOnIntoAKeyLine", ",\\\n  [Software\\\\Other] 1\n", ERROR_FILE_NOT_FOUND}};
+    const std::string head = "\"Blob\"=hex:";
+    std::string marked = HiveWithKey(ShellFoldersSection, "\x01");
+    const std::size_t at = marked.find('\x01') + head.size();
+    for (bool wrapped : {false, true}) {
+        for (const Ending &e : endings) {
+            for (std::size_t end = 2 * HiveBufferSize - 4; end <= 2 * HiveBufferSize + 4; end++) {
+                std::string lines =
+                    head + HexDataTo(at, end, wrapped) + e.text + "\"Fonts\"=\"C:\\\\after\"\n";
+                std::string hive = HiveWithKey(ShellFoldersSection, lines);
+                ASSERT_EQ(
+                    hive.compare(end - 2, 2 + std::strlen(e.text), "4a" + std::string(e.text)), 0);
+                FontsRead read = ReadFonts(hive);
+                EXPECT_EQ(read.query, e.status)
+                    << e.name << (wrapped ? " over lines" : "") << ", data ending at " << end;
+                if (e.status == ERROR_SUCCESS) {
+                    EXPECT_EQ(read.bytes, Bytes("C:\\after", 9))
+                        << e.name << ", data ending at " << end;
+                }
+            }
+        }
+    }
+}
+
+// A key with more values than the index of a key's values holds, and names
+// longer than it holds: those it leaves out are looked for by another pass,
+// the last line still holding.
+TEST(Hive, KeyWithMoreValuesThanItsIndexHolds)
+{
+    const std::string longName(ValueNameMax + 1, 'L');
+    std::string lines;
+    for (int i = 0; i < 2 * ValueIndexMax; i++)
+        lines += "\"V" + std::to_string(i) + "\"=\"first\"\n";
+    lines += "\"" + longName + "\"=\"first\"\n";
+    std::string hive = HiveWithKey(ShellFoldersSection, lines) + "\n[" + ShellFoldersSection +
+                       "] 1\n\"V0\"=\"second\"\n\"V" + std::to_string(2 * ValueIndexMax - 1) +
+                       "\"=\"second\"\n\"" + longName + "\"=\"second\"\n";
+    UseHive(hive);
+    HKEY key = OpenShellFolders();
+    struct Expected {
+        std::string name;
+        LONG status;
+        const char *text;
+    };
+    const Expected expected[] = {
+        {"V0", ERROR_SUCCESS, "second"},
+        {"v1", ERROR_SUCCESS, "first"},
+        {"V" + std::to_string(2 * ValueIndexMax - 1), ERROR_SUCCESS, "second"},
+        {"V" + std::to_string(2 * ValueIndexMax - 2), ERROR_SUCCESS, "first"},
+        {longName, ERROR_SUCCESS, "second"},
+        {"V" + std::to_string(2 * ValueIndexMax), ERROR_FILE_NOT_FOUND, ""}};
+    for (const Expected &x : expected) {
+        char buffer[16] = "";
+        DWORD size = sizeof buffer;
+        EXPECT_EQ(RegQueryValueExA(key, x.name.c_str(), nullptr, nullptr,
+                                   reinterpret_cast<BYTE *>(buffer), &size),
+                  x.status)
+            << x.name;
+        EXPECT_STREQ(buffer, x.text) << x.name;
+    }
+    RegCloseKey(key);
 }
 
 // As when the hive is missing: Wine refuses the file, and only the root is there.
