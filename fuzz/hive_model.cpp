@@ -456,10 +456,13 @@ static void SetValue(ModelKey *key, const ModelValue &value)
 }
 
 // A line that Wine reads as data of the value before, and the reader as a
-// line of its own: the value it may name is not held against the reader.
+// line of its own: the value it may name, or the link it may make of the key,
+// is not held against the reader.
 static void MarkDoubtful(const std::string &line, ModelKey *key)
 {
     std::size_t at = PastBlanks(line, 0);
+    if (StartsWith(line, at, "#link"))
+        key->departs = true; // whether the key is a link
     if (at == line.size() || (line[at] != '"' && line[at] != '@'))
         return;
     std::u16string units;
@@ -561,10 +564,10 @@ bool ModelDeparts(const ModelKey &key, const std::string &name)
 static bool LinkTarget(const ModelKey &link, std::vector<std::string> *components, bool *departs)
 {
     static const std::string root = "\\REGISTRY\\";
+    *departs |= ModelDeparts(link, "SymbolicLinkValue");
     const ModelValue *value = ModelFindValue(link, "SymbolicLinkValue");
     if (!value)
         return false;
-    *departs |= value->departs;
     std::u16string units = UnitsOf(value->stored);
     std::string start = Utf8Of(units.substr(0, root.size()));
     if (units.size() <= root.size() || ModelFolded(start) != root || units[root.size()] == '\\')
