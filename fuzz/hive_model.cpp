@@ -569,6 +569,9 @@ static bool LinkTarget(const ModelKey &link, std::vector<std::string> *component
     if (!value)
         return false;
     std::u16string units = UnitsOf(value->stored);
+    // A zero in the target is part of a name to Wine, which a key may have
+    // ("\0" in its section line); the reader leads such a link nowhere.
+    *departs |= units.find(u'\0') != std::u16string::npos;
     std::string start = Utf8Of(units.substr(0, root.size()));
     if (units.size() <= root.size() || ModelFolded(start) != root || units[root.size()] == '\\')
         return false;
