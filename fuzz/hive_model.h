@@ -10,8 +10,9 @@
 // more than two characters (0041, 0x41, 100000041) or without commas
 // between them (41 42), blanks after "hex:" before the line's end or a '\',
 // hex data continued at the file's end, a '\' before a character beyond
-// ASCII, "hex(" with blanks or a sign but no digits, and a second line that
-// names another user than Wine's own, for links.
+// ASCII, "hex(" with blanks or a sign but no digits, and for links a second
+// line that names another user than Wine's own, a target with a zero in it,
+// and more than 100 links followed in one open.
 #ifndef FUZZ_HIVE_MODEL_H
 #define FUZZ_HIVE_MODEL_H
 
