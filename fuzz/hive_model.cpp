@@ -477,10 +477,11 @@ static void MarkDoubtful(const std::string &line, ModelKey *key)
 // key. It holds the value once its name and '=' are read, even when its data
 // cannot be: then empty, of type REG_NONE. *line ends at its last line.
 static void ReadValueLine(const std::vector<std::string> &lines, std::size_t *line, std::size_t at,
-                          ModelKey *key)
+                          ModelKey *key, bool keyDeparts)
 {
     const std::string &text = lines[*line];
     ModelValue value;
+    value.departs = keyDeparts; // the reader gives it to another key
     if (text[at] == '@') {
         at++;
     } else {
@@ -520,7 +521,7 @@ void ModelLoad(const std::string &file, ModelHive *hive)
     std::vector<std::string> lines = LinesOf(file);
     hive->namesAnotherUser = NamesAnotherUser(lines);
     std::size_t key = 0;
-    bool inKey = false;
+    bool inKey = false, keyDeparts = false;
     for (std::size_t i = 1; i < lines.size(); i++) {
         const std::string &text = lines[i];
         std::size_t at = PastBlanks(text, 0);
@@ -528,16 +529,16 @@ void ModelLoad(const std::string &file, ModelHive *hive)
             continue;
         if (text[at] == '[') {
             std::u16string units;
-            bool departs = false;
+            keyDeparts = false;
             at++;
-            inKey = DecodeText(text, &at, ']', &units, &departs);
+            inKey = DecodeText(text, &at, ']', &units, &keyDeparts);
             if (!inKey)
                 continue; // values up to the next key line belong to none
-            key = KeyAt(hive, Joined(ComponentsOf(Utf8Of(units))), departs);
+            key = KeyAt(hive, Joined(ComponentsOf(Utf8Of(units))), keyDeparts);
             hive->keys[key].named = true;
             hive->keys[key].sections++;
         } else if (inKey && (text[at] == '@' || text[at] == '"')) {
-            ReadValueLine(lines, &i, at, &hive->keys[key]);
+            ReadValueLine(lines, &i, at, &hive->keys[key], keyDeparts);
         } else if (inKey && StartsWith(text, at, "#link")) {
             hive->keys[key].link = true;
         }
