@@ -260,8 +260,9 @@ bool ModelBracketName(const std::string &line, std::size_t at, std::string *path
     return true;
 }
 
-// The lines of the file, each cut at a zero byte, a CR before its line feed
-// left out. Nothing after the last line feed is no line.
+// The lines of the file, each cut at a zero byte. Nothing after the last
+// line feed is no line. (Wine drops a CR before a line feed; a CR left at a
+// line's end reads as the blank it is everywhere that could tell.)
 static std::vector<std::string> LinesOf(const std::string &file)
 {
     std::vector<std::string> lines;
@@ -269,8 +270,6 @@ static std::vector<std::string> LinesOf(const std::string &file)
         std::size_t nl = file.find('\n', at);
         std::size_t end = nl == std::string::npos ? file.size() : nl;
         std::string line = file.substr(at, end - at);
-        if (nl != std::string::npos && !line.empty() && line.back() == '\r')
-            line.pop_back();
         line.resize(std::min(line.size(), line.find('\0')));
         lines.push_back(line);
         at = end + 1;
@@ -312,6 +311,8 @@ static bool NamesAnotherUser(const std::vector<std::string> &lines)
     std::u16string units;
     bool departs = false;
     DecodeText(lines[1], &at, -1, &units, &departs);
+    if (!units.empty() && units.back() == '\r')
+        units.pop_back();
     std::vector<std::string> c = ComponentsOf(Utf8Of(units));
     if (c.size() < 2 || ModelFolded(c[0]) != "REGISTRY")
         return false;
@@ -333,7 +334,7 @@ static bool NamesAnotherUser(const std::vector<std::string> &lines)
 static bool ReadHex(const std::vector<std::string> &lines, std::size_t *line, std::size_t at,
                     std::string *bytes, bool *departs, std::size_t *otherLines)
 {
-    // (A CR that ends the line it takes for the line's end.)
+    // (A CR right before the line's end it takes for that end.)
     const std::string &first = lines[*line];
     bool otherForm = at < first.size() && IsBlank(first[at]) && first.compare(at, 2, "\r") != 0;
     for (;;) {
