@@ -277,9 +277,12 @@ void FindKey(HiveReader *r, const char *path, HiveKey *key, KeyPathLinks *links)
     key->path = path;
     ClearValueIndex(&key->values);
     p.values = &key->values;
-    if (links && p.count <= HiveKeyPathMax / 2) {
-        StartLinks(path, p.count, links);
-        p.links = links;
+    if (links) {
+        links->count = 0;
+        if (p.count <= HiveKeyPathMax / 2) {
+            StartLinks(path, p.count, links);
+            p.links = links;
+        }
     }
     Pass(r, &p);
     key->exists = p.exists;

@@ -42,8 +42,8 @@ static bool AppendComponents(const char *text, char *out, std::size_t *n, std::s
     return true;
 }
 
-// Text decoded from the reader up to its line's end; false when it does not
-// fit or holds a zero.
+// The text that s stored in text, as a string; false when it did not fit or
+// holds a zero, which no name of a key holds here.
 static bool TakeText(const DataSink *s, char *text)
 {
     if (s->length >= LinkTextMax)
@@ -84,9 +84,9 @@ static void ReadUser(HiveReader *r, char *user)
 }
 
 // The path in this hive of the key that a link's target names, into path
-// (HiveKeyPathMax bytes). Wine reads the value's data as UTF-16 text
-// "\Registry\" and the components below the registry's root, whatever the
-// value's type (a string's own zero is no part of any name).
+// (HiveKeyPathMax bytes). Wine reads the value's data as UTF-16 text,
+// whatever the value's type: "\Registry\", then the names below the
+// registry's root (a string's own zero ends its last name, which no key has).
 static bool ReadTarget(HiveReader *r, const HiveValue *value, const char *user, char *path)
 {
     DataSink s;

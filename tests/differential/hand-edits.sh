@@ -105,7 +105,7 @@ hand_edit() {
     utf8_raw) edit line $F '"Fonts"="C:\\Schriftarten ßäöü"' ;;
     utf8_bad_bytes) edit line $F '"Fonts"="C:\\caf<xE9>é<x80>"' ;;
     # random_SEED: random-hand-edit.py's sections and links for that seed.
-    random_*) python3 "$here/random-hand-edit.py" "$WINEPREFIX/user.reg" "${1#random_}" ;;
+    random_*) random_edit "${1#random_}" ;;
     *) echo "no such case: $1" >&2; return 1 ;;
     esac
 }

@@ -18,6 +18,7 @@ bash "$here/../win32/prepare-prefix.sh"
 copy_prefix "$WINEPREFIX"
 trap end_server EXIT
 edit() { python3 "$here/hand-edit.py" "$WINEPREFIX/user.reg" "$@"; }
+random_edit() { python3 "$here/random-hand-edit.py" "$WINEPREFIX/user.reg" "$1"; } # SEED
 # Debian's wineserver runs the 64-bit server where wine64 is installed.
 needs_64bit_server() {
     [ -x /usr/lib/wine/wineserver64 ] || { echo "skipped: only a 32-bit Wine server here"; exit 77; }
