@@ -1,14 +1,18 @@
-// libFuzzer target: any bytes at all as the user's hive. The report's reads
-// and the calls around them must neither crash nor touch memory outside the
-// buffers they are given, and must leave no key open. Beyond that the reader
-// is held to a slow model of the file (hive_model.h) for keys and values
-// named in the input itself: which keys are there, that no value comes from
-// another key's section, that strings and numbers hold what their text says,
-// and that each call's status, type, size and bytes agree with every other
-// way of asking. An input that starts with
-// 'W' is the whole file, so the header check is fuzzed too; any other gets
-// the header in front, so that the parser behind it is reached.
+// libFuzzer target: any bytes at all as the user's hive. The calls must
+// neither crash nor touch memory outside the buffers they are given, must
+// leave no key open, and must answer as a second reading of the file does
+// (hive_model.h): for every key that a '[' in the input names, in other
+// spellings too, and for keys that are not there, whether it opens; for every
+// value named in its lines, in other cases too, its status, type, size and
+// bytes, with buffers exact, short and larger.
+//
+// An input that starts with 'W' is the whole file, so that the header is
+// fuzzed too; any other gets a header and a user line in front. One that
+// starts with PadMark has a comment line after them, its length given by its
+// next two bytes, so that a short input can lie anywhere across the reader's
+// buffer, the real one of 64 KiB included.
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,26 +20,48 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
-#include "compat/winreg/hive_keys.h"
-#include "compat/winreg/hive_reader.h"
-#include "compat/winreg/hive_values.h"
+#include "compat/winreg/winreg.h"
 #include "compat/winreg/winreg_testing.h"
 #include "fuzz/hive_model.h"
 #include "registry/query_registry_value.h"
-#include "report/shell_folder_report.h"
-#include "report/shell_folder_table.h"
+
+#ifndef SHELLFOLDERS_HIVE_BUFFER_SIZE
+#error "the fuzz build names the size of the reader's buffer"
+#endif
 
 static std::string HiveDir;
 static std::string HivePath;
-static HiveReader Reader; // the target's own, beside the one behind the calls
+
+enum : unsigned char { PadMark = 0x01 };
+enum : BYTE { Fill = 0xCC };
+enum : DWORD { Untouched = 0xDEADBEEF };
+enum {
+    Slack = 8,         // bytes past a buffer's end that must stay as they were
+    FieldSize = 256,   // the report's path field
+    BracketMax = 12,   // key names taken from the input
+    ValueMax = 24,     // value names asked for in one input
+    KeyValueMax = 8,   // of one key
+    PathMax = 4000,    // the calls hold no longer path
+    ChangedPathMax = 6 // keys asked for in other spellings and as near misses
+};
 
 // A run that ends normally leaves no folder behind.
 static void RemoveHive()
 {
     unlink(HivePath.c_str());
     rmdir(HiveDir.c_str());
+}
+
+// Something around the target failed, not the reader: say so and stop, so
+// that it reads as what it is and leaves no crash input behind.
+[[noreturn]] static void CannotGoOn(const char *what, const std::string &path)
+{
+    std::fprintf(stderr, "hive_fuzzer: %s %s: %s\n", what, path.c_str(), std::strerror(errno));
+    RemoveHive();
+    _exit(2);
 }
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -47,7 +73,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
         base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     std::string dir = std::string(base) + "/hive-fuzzer.XXXXXX";
     if (!mkdtemp(&dir[0]))
-        std::abort();
+        CannotGoOn("cannot make a folder in", base);
     setenv("WINEPREFIX", dir.c_str(), 1);
     HiveDir = dir;
     HivePath = dir + "/user.reg";
@@ -55,239 +81,356 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     return 0;
 }
 
-static void Check(bool ok, const char *what, const std::string &name)
+// The hive is written over in place rather than truncated first, which on
+// ext4 would write it out to the disk at each close.
+static void WriteHive(const std::string &hive)
+{
+    static int fd = -1;
+    if (fd < 0)
+        fd = open(HivePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        CannotGoOn("cannot write the hive", HivePath);
+    for (std::size_t done = 0; done < hive.size();) {
+        ssize_t n = pwrite(fd, hive.data() + done, hive.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            CannotGoOn("cannot write the hive", HivePath);
+        done += static_cast<std::size_t>(n);
+    }
+    if (ftruncate(fd, static_cast<off_t>(hive.size())) != 0)
+        CannotGoOn("cannot write the hive", HivePath);
+}
+
+// The file an input stands for.
+static std::string HiveOf(const std::uint8_t *data, std::size_t size)
+{
+    const char *bytes = reinterpret_cast<const char *>(data);
+    if (size > 0 && data[0] == 'W')
+        return std::string(bytes, size);
+    std::string hive = "WINE REGISTRY Version 2\n"
+                       ";; All keys relative to REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000\n";
+    if (size >= 3 && data[0] == PadMark) {
+        std::size_t pad = (static_cast<std::size_t>(data[1]) | data[2] << 8) * 2 %
+                          (2 * SHELLFOLDERS_HIVE_BUFFER_SIZE + 1);
+        if (pad > 0)
+            hive +=
+                std::string(pad > 1 ? ";" : "") + std::string(pad > 2 ? pad - 2 : 0, '.') + "\n";
+        bytes += 3;
+        size -= 3;
+    }
+    return hive.append(bytes, size);
+}
+
+static std::string Hex(const BYTE *bytes, std::size_t n)
+{
+    std::string out;
+    char two[4];
+    for (std::size_t i = 0; i < n; i++) {
+        std::snprintf(two, sizeof two, "%02x", bytes[i]);
+        out += two;
+    }
+    return out;
+}
+
+// What the model says of a value, and what the call gave, for a finding's
+// report.
+struct Answer {
+    LONG status = ERROR_SUCCESS;
+    DWORD type = 0, size = 0;
+    const std::vector<BYTE> *buffer = nullptr;
+};
+
+// A finding: the reader and the model disagree, or a call broke its rules.
+static void Check(bool ok, const char *what, const std::string &key, const std::string &name = "",
+                  const ModelValue *model = nullptr, const Answer *got = nullptr)
 {
     if (ok)
         return;
-    std::fprintf(stderr, "hive_fuzzer: %s (for \"%s\")\n", what, name.c_str());
+    std::fprintf(stderr, "hive_fuzzer: %s (key \"%s\", value \"%s\")\n", what, key.c_str(),
+                 name.c_str());
+    if (model) {
+        std::string data = ModelNarrowData(*model);
+        std::fprintf(stderr, "hive_fuzzer: the model: type %u, %zu bytes %s\n", model->type,
+                     data.size(),
+                     Hex(reinterpret_cast<const BYTE *>(data.data()), data.size()).c_str());
+    }
+    if (got)
+        std::fprintf(stderr, "hive_fuzzer: the call: status %d, type %u, size %u, buffer %s\n",
+                     got->status, got->type, got->size,
+                     got->buffer ? Hex(got->buffer->data(), got->buffer->size()).c_str() : "none");
     std::abort();
 }
 
-static std::string FlippedCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](char c) {
-        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        return letter ? static_cast<char>(c ^ 0x20) : c;
-    });
-    return text;
-}
-
-// As a C string gives it: up to the first zero.
+// As a narrow call takes text: up to its first zero byte.
 static std::string CString(const std::string &text)
 {
     return text.substr(0, text.find('\0'));
 }
 
-// Paths worth looking for: each section's own, with each byte's case
-// flipped, cut short by a byte, one byte changed, and the one above it.
-static std::vector<std::string> PathsOf(const std::vector<ModelSection> &sections)
+// The same text in other case, as far as the registry compares it: by
+// kind, its letters flipped, all in lower case, or all in upper case.
+static std::string Respelled(std::string text, unsigned kind)
 {
-    std::vector<std::string> paths{""};
-    for (std::size_t i = 0; i < sections.size() && i < 6; i++) {
-        std::string p = CString(sections[i].path);
-        paths.push_back(p);
-        paths.push_back(FlippedCase(p));
-        if (p.empty())
+    std::transform(text.begin(), text.end(), text.begin(), [kind](char c) {
+        bool lower = c >= 'a' && c <= 'z', upper = c >= 'A' && c <= 'Z';
+        bool flip = (kind == 0 && (lower || upper)) || (kind == 1 && upper) || (kind == 2 && lower);
+        return flip ? static_cast<char>(c ^ 0x20) : c;
+    });
+    return text;
+}
+
+// Another spelling of the same path: in other case, its separators doubled,
+// one more at its end.
+static std::string OtherSpelling(const std::string &path, unsigned kind)
+{
+    if (path.empty())
+        return path; // a leading '\' is no path at all
+    std::string spelled = Respelled(path, kind);
+    for (std::size_t at = spelled.find('\\'); at != std::string::npos;
+         at = spelled.find('\\', at + 2))
+        spelled.insert(at, 1, '\\');
+    return spelled + "\\";
+}
+
+// A path near another that may well not be there: a byte more, a byte less,
+// the last byte changed.
+static std::string NearMiss(const std::string &path, unsigned kind)
+{
+    if (path.empty())
+        return "x";
+    if (kind == 0)
+        return path + "\\x";
+    std::string near = path;
+    if (kind == 1)
+        near.pop_back();
+    else
+        near.back() = static_cast<char>(near.back() == 'A' ? 'B' : 'A');
+    return near;
+}
+
+static bool AllFill(const std::vector<BYTE> &buffer, std::size_t from)
+{
+    return std::all_of(buffer.begin() + static_cast<std::ptrdiff_t>(from), buffer.end(),
+                       [](BYTE b) { return b == Fill; });
+}
+
+// What a buffer of capacity bytes holds once the call stored data: the data,
+// a zero after a string that lacks its own where there is room, the rest
+// as it was.
+static std::vector<BYTE> Stored(const std::string &data, DWORD type, std::size_t capacity)
+{
+    std::vector<BYTE> buffer(capacity + Slack, Fill);
+    std::copy(data.begin(), data.end(), buffer.begin());
+    if (ModelIsStringType(type) && !data.empty() && data.back() != '\0' && data.size() < capacity)
+        buffer[data.size()] = 0;
+    return buffer;
+}
+
+// A value through the calls, every way of asking, against the model's.
+static void CheckValue(HKEY key, const std::string &path, const ModelValue *model,
+                       const std::string &name, unsigned salt)
+{
+    if (!model) {
+        std::vector<BYTE> buffer(Slack, Fill);
+        Answer got;
+        got.type = Untouched;
+        got.size = 4;
+        got.buffer = &buffer;
+        got.status = RegQueryValueExA(key, Respelled(name, salt % 3).c_str(), nullptr, &got.type,
+                                      buffer.data(), &got.size);
+        Check(got.status == ERROR_FILE_NOT_FOUND && got.type == Untouched && got.size == 4 &&
+                  AllFill(buffer, 0),
+              "a value that is not there: not found, and nothing written", path, name, nullptr,
+              &got);
+        return;
+    }
+    std::string data = ModelNarrowData(*model);
+    DWORD n = static_cast<DWORD>(data.size());
+
+    std::vector<BYTE> exact(n + Slack, Fill);
+    Answer got;
+    got.size = n;
+    got.buffer = &exact;
+    got.status = RegQueryValueExA(key, Respelled(name, salt % 3).c_str(), nullptr, &got.type,
+                                  exact.data(), &got.size);
+    Check(got.status == ERROR_SUCCESS && got.type == model->type && got.size == n &&
+              exact == Stored(data, model->type, n),
+          "an exact buffer: the type, the size, the data and nothing more", path, name, model,
+          &got);
+
+    // Half the values are asked for their size alone, half into too short a
+    // buffer, to keep the runs fast.
+    got.type = Untouched;
+    if (salt % 2 == 0) {
+        got.size = Untouched;
+        got.buffer = nullptr;
+        got.status = RegQueryValueExA(key, name.c_str(), nullptr, &got.type, nullptr, &got.size);
+        Check(got.status == ERROR_SUCCESS && got.type == model->type && got.size == n,
+              "without a buffer: the type and the size", path, name, model, &got);
+    } else if (n > 0) {
+        DWORD capacity = salt % 4 == 1 ? n - 1 : salt % n;
+        std::vector<BYTE> shorter(capacity + Slack, Fill);
+        got.size = capacity;
+        got.buffer = &shorter;
+        got.status = RegQueryValueExA(key, Respelled(name, (salt + 1) % 3).c_str(), nullptr,
+                                      &got.type, shorter.data(), &got.size);
+        Check(got.status == ERROR_MORE_DATA && got.type == model->type && got.size == n &&
+                  AllFill(shorter, 0),
+              "a short buffer: ERROR_MORE_DATA, the size, and the buffer untouched", path, name,
+              model, &got);
+    }
+
+    // As the report asks, into its field.
+    std::vector<BYTE> field(FieldSize + Slack, Fill);
+    bool read =
+        QueryRegistryValue(HKEY_CURRENT_USER, OtherSpelling(path, salt % 3).c_str(),
+                           Respelled(name, (salt + 2) % 3).c_str(), field.data(), FieldSize);
+    got = Answer{};
+    got.status = read ? ERROR_SUCCESS : ERROR_MORE_DATA;
+    got.buffer = &field;
+    Check(read == (n <= FieldSize) &&
+              (read ? field == Stored(data, model->type, FieldSize) : AllFill(field, 0)),
+          "the report's field: the data when it fits, else untouched", path, name, model, &got);
+    if (n >= FieldSize) {
+        std::vector<BYTE> larger(n + 1 + Slack, Fill);
+        got.size = n + 1;
+        got.buffer = &larger;
+        got.status =
+            RegQueryValueExA(key, name.c_str(), nullptr, nullptr, larger.data(), &got.size);
+        Check(got.status == ERROR_SUCCESS && got.size == n &&
+                  larger == Stored(data, model->type, n + 1),
+              "a larger buffer: the data and a string's zero", path, name, model, &got);
+    }
+}
+
+// Value names worth asking for in a key: those its lines name, and those it
+// holds (through a link, another key's), with one that may not be there.
+static std::vector<std::string> NamesFor(const ModelKey &own, const ModelKey &key)
+{
+    std::vector<std::string> names, folded;
+    auto add = [&names, &folded](const std::string &whole) {
+        std::string name = CString(whole);
+        std::string f = ModelFolded(name);
+        if (names.size() < KeyValueMax &&
+            std::find(folded.begin(), folded.end(), f) == folded.end()) {
+            names.push_back(name);
+            folded.push_back(f);
+        }
+    };
+    for (const std::string &name : own.mentioned)
+        add(name);
+    for (const ModelValue &value : key.values)
+        add(value.name);
+    if (!names.empty())
+        add(NearMiss(names[0], static_cast<unsigned>(names.size()) % 3));
+    return names;
+}
+
+// How many value names are left to ask for: in all, and of one key.
+struct Budget {
+    int values = ValueMax;
+    int ofKey = KeyValueMax;
+};
+
+// One key path through the calls: whether it opens, and then its values.
+static void CheckKey(const ModelHive &model, const std::string &path, Budget *budget, unsigned salt)
+{
+    ModelOpening opening = ModelOpen(model, path);
+    if (path.size() > PathMax || opening.departs)
+        return;
+    HKEY key = nullptr;
+    LONG status = RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key);
+    if (opening.result == ModelBrokenLink) {
+        Check(status != ERROR_SUCCESS, "a link that leads nowhere: no key", path);
+        return;
+    }
+    Check(status == (opening.result == ModelFound ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND),
+          "the key opens when it is there", path);
+    if (status != ERROR_SUCCESS)
+        return;
+    const ModelKey &held = model.keys[opening.key];
+    auto own = model.index.find(ModelFolded(path));
+    const ModelKey &named = own == model.index.end() ? held : model.keys[own->second];
+    int ofKey = budget->ofKey;
+    for (const std::string &name : NamesFor(named, held)) {
+        if (budget->values-- <= 0 || ofKey-- <= 0)
+            break;
+        if (!ModelDeparts(held, name))
+            CheckValue(key, path, ModelFindValue(held, name), name, salt++);
+    }
+    Check(RegCloseKey(key) == ERROR_SUCCESS, "the key closes", path);
+}
+
+// The keys the input names: what follows each '[' in it, at a line's start
+// or not, as a key line would name it.
+static std::vector<std::string> BracketPaths(const std::string &hive)
+{
+    std::vector<std::string> paths, folded;
+    for (std::size_t at = hive.find('['); at != std::string::npos && paths.size() < BracketMax;
+         at = hive.find('[', at + 1)) {
+        std::size_t end = std::min(hive.find('\n', at), hive.size());
+        std::string line = hive.substr(at, end - at);
+        line.resize(std::min(line.size(), line.find('\0')));
+        std::string path;
+        if (!ModelBracketName(line, 0, &path))
             continue;
-        paths.push_back(p.substr(0, p.size() - 1));
-        paths.push_back(CString(p.substr(0, p.size() - 1) + static_cast<char>(p.back() ^ 1)));
-        std::size_t up = p.rfind('\\');
-        if (up != std::string::npos)
-            paths.push_back(p.substr(0, up));
+        path = CString(path);
+        std::string f = ModelFolded(path);
+        if (std::find(folded.begin(), folded.end(), f) == folded.end()) {
+            paths.push_back(path);
+            folded.push_back(f);
+        }
     }
     return paths;
 }
 
-// The key search against the model: whether the key is there.
-static void CheckKey(const std::vector<ModelSection> &sections, const std::string &path,
-                     HiveKey *key)
+// Opening a key below another open one gives what the whole path gives.
+static void CheckOpenBelow(const ModelHive &model, const std::string &path)
 {
-    FindKey(&Reader, path.c_str(), key);
-    Check(key->exists == ModelKeyExists(sections, path), "key found or not as the model says",
-          path);
-}
-
-// Value names that the key's own lines give (blanks before them or not),
-// and one in other case.
-static std::vector<std::string> NamesIn(const std::string &hive,
-                                        const std::vector<ModelSection> &own)
-{
-    std::vector<std::string> names;
-    for (const ModelSection &s : own) {
-        for (std::size_t at = s.values; at < s.end && names.size() < 8;) {
-            std::string name;
-            std::size_t i = hive.find_first_not_of(" \t", at);
-            if (i < s.end && hive[i] == '@')
-                names.push_back("");
-            else if (i < s.end && hive[i] == '"' && ModelDecode(hive, i + 1, '"', &name))
-                names.push_back(CString(name));
-            std::size_t nl = hive.find('\n', at);
-            at = nl == std::string::npos ? s.end : nl + 1;
-        }
-    }
-    if (!names.empty())
-        names.push_back(FlippedCase(names[0]));
-    return names;
-}
-
-// Whether a value's data starts in one of the sections: after the start of
-// a line of it, and before the next section line (or at the end of the file).
-static bool InOneOf(const std::vector<ModelSection> &own, std::int64_t offset)
-{
-    return std::any_of(own.begin(), own.end(), [offset](const ModelSection &s) {
-        return offset > static_cast<std::int64_t>(s.values) &&
-               offset <= static_cast<std::int64_t>(s.end);
-    });
-}
-
-// What the value's text says its data is, where the model can tell: a
-// quoted string decoded, or a dword.
-static bool ModelData(const std::string &hive, const HiveValue &v, std::vector<BYTE> *data)
-{
-    std::string text;
-    std::size_t at = static_cast<std::size_t>(v.data);
-    if (v.form == QuotedForm) {
-        if (!ModelDecode(hive, at, '"', &text))
-            return false;
-        data->assign(text.begin(), text.end());
-        data->push_back(0);
-        return true;
-    }
-    if (v.form == NoDataForm)
-        return true; // REG_NONE and empty
-    if (v.form == DwordForm) {
-        std::uint32_t number;
-        if (!ModelDword(hive, at, &number))
-            return false;
-        for (int i = 0; i < 4; i++)
-            data->push_back(static_cast<BYTE>(number >> (8 * i)));
-        return true;
-    }
-    return false;
-}
-
-enum { Fill = 0xCC, Slack = 8 };
-
-// Asks for the value into a buffer of size bytes (and some beyond, to see
-// that they stay as they were); returns the status, sets type, size, bytes.
-static LONG Query(HKEY key, const std::string &name, DWORD size, DWORD *type, DWORD *used,
-                  std::vector<BYTE> *bytes)
-{
-    std::vector<BYTE> buffer(size + Slack, Fill);
-    *used = size;
-    *type = 0xFFFFFFFF;
-    LONG status = RegQueryValueExA(key, name.c_str(), nullptr, type, buffer.data(), used);
-    *bytes = buffer;
-    return status;
-}
-
-static bool AllFill(const std::vector<BYTE> &bytes, std::size_t from)
-{
-    for (std::size_t i = from; i < bytes.size(); i++)
-        if (bytes[i] != Fill)
-            return false;
-    return true;
-}
-
-// One value through the calls, every way of asking, against what the
-// reader's own search and the model say.
-static void CheckValue(const std::string &hive, const std::vector<ModelSection> &own,
-                       const HiveKey *hiveKey, HKEY key, const std::string &name)
-{
-    HiveValue v;
-    bool found = FindValue(&Reader, hiveKey, name.c_str(), &v);
-    Check(!found || InOneOf(own, v.data), "the value lies in the key's section", name);
-    DWORD type = 0, size = 0;
-    LONG status = RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size);
-    Check(status == (found ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND), "status as found", name);
-    if (!found)
+    std::size_t cut = path.rfind('\\');
+    if (cut == std::string::npos || path.size() > PathMax)
         return;
-    Check(type == v.type && size == v.size, "type and size as found", name);
-
-    DWORD t, n;
-    std::vector<BYTE> exact, again, larger, shorter;
-    Check(Query(key, name, size, &t, &n, &exact) == ERROR_SUCCESS && t == type && n == size &&
-              AllFill(exact, size),
-          "an exact buffer takes the data and no more", name);
-    exact.resize(size);
-    Check(Query(key, name, size, &t, &n, &again) == ERROR_SUCCESS &&
-              std::vector<BYTE>(again.begin(), again.begin() + size) == exact,
-          "a second read gives the same bytes", name);
-    Check(Query(key, name, size + 4, &t, &n, &larger) == ERROR_SUCCESS && t == type && n == size &&
-              std::vector<BYTE>(larger.begin(), larger.begin() + size) == exact,
-          "a larger buffer gives the same bytes and size", name);
-    bool zeroAdded = IsStringType(type) && size > 0 && exact[size - 1] != 0;
-    Check(AllFill(larger, size + (zeroAdded ? 1 : 0)) && (!zeroAdded || larger[size] == 0),
-          "a larger buffer takes a string's zero and no more", name);
-    if (size > 0)
-        Check(Query(key, name, size - 1, &t, &n, &shorter) == ERROR_MORE_DATA && t == type &&
-                  n == size && AllFill(shorter, 0),
-              "a short buffer: ERROR_MORE_DATA, the size, and the buffer untouched", name);
-
-    std::vector<BYTE> model;
-    if (ModelData(hive, v, &model))
-        Check(exact == model, "the data as the model decodes it", name);
-    if (IsStringType(type))
-        Check(ModelIsUtf8(std::string(exact.begin(), exact.end())), "a string in UTF-8", name);
-}
-
-// Everything about one key path: the search, and through the calls its
-// opening and its values.
-static void CheckPath(const std::string &hive, const std::vector<ModelSection> &sections,
-                      const std::string &path)
-{
-    HiveKey hiveKey;
-    CheckKey(sections, path, &hiveKey);
-    if (path != ModelJoined(path) || path.size() > 4000)
-        return; // the calls would look for another path, or none
-    if (hive.find("#link") != std::string::npos)
-        return; // the calls follow links, which the model does not
-    HKEY key;
-    LONG status = RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key);
-    Check(status == (hiveKey.exists ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND),
-          "the key opens when it is there", path);
-    if (status != ERROR_SUCCESS)
+    ModelOpening above = ModelOpen(model, path.substr(0, cut));
+    ModelOpening whole = ModelOpen(model, path);
+    if (above.result != ModelFound || above.departs || whole.departs)
         return;
-    std::vector<ModelSection> own = ModelSectionsOf(sections, path);
-    for (const std::string &name : NamesIn(hive, own))
-        CheckValue(hive, own, &hiveKey, key, name);
-    RegCloseKey(key);
-}
-
-static void CheckReport()
-{
-    for (std::size_t i = 0; i < ShellFolderCount; i++)
-        std::memset(ShellFolderTable[i].path, 0, FolderPathSize);
-    ReadShellFolders();
-    for (std::size_t i = 0; i < ShellFolderCount; i++)
-        if (std::memchr(ShellFolderTable[i].path, 0, FolderPathSize) == nullptr)
-            std::abort(); // a field the report would print past its end
+    HKEY parent = nullptr, key = nullptr;
+    Check(RegOpenKeyExA(HKEY_CURRENT_USER, path.substr(0, cut).c_str(), 0, KEY_READ, &parent) ==
+              ERROR_SUCCESS,
+          "the key above opens", path);
+    LONG status = RegOpenKeyExA(parent, path.substr(cut + 1).c_str(), 0, KEY_READ, &key);
+    Check((status == ERROR_SUCCESS) == (whole.result == ModelFound),
+          "a key opened below another as by its whole path", path);
+    if (status == ERROR_SUCCESS)
+        RegCloseKey(key);
+    RegCloseKey(parent);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const char header[] = "WINE REGISTRY Version 2\n";
-    bool whole = size > 0 && data[0] == 'W';
-    std::string hive =
-        (whole ? "" : header) + std::string(reinterpret_cast<const char *>(data), size);
-    FILE *file = std::fopen(HivePath.c_str(), "wb");
-    if (!file || std::fwrite(hive.data(), 1, hive.size(), file) != hive.size() ||
-        std::fclose(file) != 0)
-        std::abort();
+    std::string hive = HiveOf(data, size);
+    WriteHive(hive);
     WinregForgetHive();
-    CheckReport();
 
-    HiveOpen(&Reader);
-    std::vector<ModelSection> sections = ModelSections(hive);
-    for (const std::string &path : PathsOf(sections))
-        CheckPath(hive, sections, path);
-    CheckPath(hive, sections, ShellFoldersKeyPath);
-    HiveClose(&Reader);
-
-    DWORD used = 8;
-    BYTE small[8];
-    RegQueryValueExA(HKEY_CURRENT_USER, "", nullptr, nullptr, small, &used);
-    if (WinregOpenKeyCount() != 0)
-        std::abort();
+    ModelHive model;
+    ModelLoad(hive, &model);
+    Budget budget;
+    std::vector<std::string> paths = BracketPaths(hive);
+    CheckKey(model, "", &budget, 0); // the root, whose values a section "[]" sets
+    for (std::size_t i = 0; i < paths.size(); i++) {
+        auto salt = static_cast<unsigned>(i);
+        budget.ofKey = KeyValueMax;
+        CheckKey(model, paths[i], &budget, salt);
+        if (i < ChangedPathMax) {
+            // Enough to show which key they reach.
+            budget.ofKey = 1;
+            CheckKey(model, OtherSpelling(paths[i], salt % 3), &budget, salt + 1);
+            CheckKey(model, NearMiss(paths[i], salt % 3), &budget, salt + 2);
+        }
+    }
+    if (!paths.empty())
+        CheckOpenBelow(model, paths[0]);
+    Check(WinregOpenKeyCount() == 0, "every key closed", "");
     return 0;
 }

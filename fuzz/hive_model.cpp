@@ -1,271 +1,648 @@
 #include "fuzz/hive_model.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 
-static const unsigned Replacement = 0xFFFD;
+enum : std::uint32_t {
+    TypeNone = 0,
+    TypeString = 1,
+    TypeExpandString = 2,
+    TypeBinary = 3,
+    TypeDword = 4,
+    TypeMultiString = 7,
+};
 
-static int HexValue(int c)
+// Measured under Wine 8: a chain of 32 links opens, one of 33 does not; a
+// path through 40 links one after another, none in another's target, opens.
+static const int LinkDepthMax = 32;
+// Wine follows any number of links in one open, the reader as many as it
+// bounds them to; beyond this many the model holds nothing against it, and
+// it gives up itself at the last.
+static const int LinkFollowsChecked = 100, LinkFollowsMax = 1000;
+
+// The user whose registry Wine loads user.reg as, whatever the file says.
+static const char WineUser[] = "S-1-5-21-0-0-0-1000";
+
+static const char Header[] = "WINE REGISTRY Version 2";
+static const char UserLineStart[] = ";; All keys relative to ";
+
+bool ModelIsStringType(std::uint32_t type)
+{
+    return type == TypeString || type == TypeExpandString || type == TypeMultiString;
+}
+
+std::string ModelFolded(const std::string &text)
+{
+    std::string folded = text;
+    std::transform(folded.begin(), folded.end(), folded.begin(), [](char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    });
+    return folded;
+}
+
+// C's white space, short of the line feed that ends every line here.
+static bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+}
+
+static std::size_t PastBlanks(const std::string &line, std::size_t at)
+{
+    while (at < line.size() && IsBlank(line[at]))
+        at++;
+    return at;
+}
+
+static int HexDigit(char c)
 {
     static const char digits[] = "0123456789abcdef";
-    int lower = c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c;
-    const char *d = lower > 0 ? std::strchr(digits, lower) : nullptr;
+    char lower = c >= 'A' && c <= 'F' ? static_cast<char>(c - 'A' + 'a') : c;
+    const char *d = lower != '\0' ? std::strchr(digits, lower) : nullptr;
     return d ? static_cast<int>(d - digits) : -1;
 }
 
-static int OctalValue(int c)
+static bool StartsWith(const std::string &line, std::size_t at, const char *text)
 {
-    return c >= '0' && c <= '7' ? c - '0' : -1;
+    return line.compare(at, std::strlen(text), text) == 0;
 }
 
-// The byte at i, or -1 past the end.
-static int At(const std::string &s, std::size_t i)
+static void AppendCodePoint(std::u16string *units, unsigned cp)
 {
-    return i < s.size() ? static_cast<unsigned char>(s[i]) : -1;
+    if (cp < 0x10000) {
+        units->push_back(static_cast<char16_t>(cp));
+        return;
+    }
+    cp -= 0x10000;
+    units->push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+    units->push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
 }
 
-// Up to max digits of a base at s[*i], which it moves past them.
-static unsigned Digits(const std::string &s, std::size_t *i, int base, int max, int *count)
+// One character written in UTF-8 from line[*at], a byte above ASCII. Bytes
+// that are no UTF-8 are dropped: a lead byte that starts no sequence, and a
+// sequence cut short (up to the byte that cannot go on with it, which is read
+// again), too long for its code point, or beyond Unicode. A surrogate written
+// so stays one UTF-16 unit.
+static void AppendRawCharacter(const std::string &line, std::size_t *at, std::u16string *units)
+{
+    struct Sequence {
+        unsigned char firstLead = 0, lastLead = 0;
+        int followers = 0;
+        unsigned least = 0;
+    };
+    static const Sequence sequences[] = {
+        {0xC2, 0xDF, 1, 0x80}, {0xE0, 0xEF, 2, 0x800}, {0xF0, 0xF4, 3, 0x10000}};
+    unsigned char lead = static_cast<unsigned char>(line[(*at)++]);
+    const Sequence *s =
+        std::find_if(std::begin(sequences), std::end(sequences), [lead](const Sequence &q) {
+            return lead >= q.firstLead && lead <= q.lastLead;
+        });
+    if (s == std::end(sequences))
+        return;
+    unsigned cp = lead & (0x3Fu >> s->followers);
+    for (int i = 0; i < s->followers; i++) {
+        if (*at >= line.size() || (static_cast<unsigned char>(line[*at]) & 0xC0) != 0x80)
+            return;
+        cp = cp << 6 | (static_cast<unsigned char>(line[(*at)++]) & 0x3Fu);
+    }
+    if (cp >= s->least && cp <= 0x10FFFF)
+        AppendCodePoint(units, cp);
+}
+
+// Up to max digits of base 8 or 16 from line[*at], which they are moved past.
+static unsigned ReadDigits(const std::string &line, std::size_t *at, int base, int max, int *count)
 {
     unsigned value = 0;
-    for (*count = 0; *count < max; ++*count, ++*i) {
-        int d = base == 16 ? HexValue(At(s, *i)) : OctalValue(At(s, *i));
-        if (d < 0)
+    for (*count = 0; *count < max && *at < line.size(); ++*count, ++*at) {
+        int d = HexDigit(line[*at]);
+        if (d < 0 || d >= base)
             break;
         value = value * static_cast<unsigned>(base) + static_cast<unsigned>(d);
     }
     return value;
 }
 
-// The letters that stand for control characters after a '\', and those.
-static const char EscapeLetters[] = "abtnvfre";
-static const unsigned EscapeUnits[] = {7, 8, 9, 10, 11, 12, 13, 27};
-
-// The UTF-16 unit that the escape after a '\' stands for; *i is past the '\'.
-static unsigned Escape(const std::string &s, std::size_t *i)
+// What follows a '\' at line[*at]: the unit it stands for, appended.
+static void AppendEscape(const std::string &line, std::size_t *at, std::u16string *units,
+                         bool *departs)
 {
-    int c = At(s, (*i)++);
+    static const char letters[] = "abtnvfre";
+    static const char16_t controls[] = {7, 8, 9, 10, 11, 12, 13, 27};
+    char c = line[*at];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+        // The character itself, as Wine reads it; the reader takes the byte.
+        *departs = true;
+        AppendRawCharacter(line, at, units);
+        return;
+    }
+    ++*at;
+    const char *letter = c != '\0' ? std::strchr(letters, c) : nullptr;
     int count;
-    const char *letter = c > 0 ? std::strchr(EscapeLetters, c) : nullptr;
-    if (letter)
-        return EscapeUnits[letter - EscapeLetters];
-    if (c == 'x') {
-        unsigned value = Digits(s, i, 16, 4, &count);
-        return count > 0 ? value : 'x';
+    if (letter) {
+        units->push_back(controls[letter - letters]);
+    } else if (c == 'x') {
+        unsigned value = ReadDigits(line, at, 16, 4, &count);
+        units->push_back(count > 0 ? static_cast<char16_t>(value) : u'x');
+    } else if (c >= '0' && c <= '7') {
+        --*at; // the first of up to three digits
+        units->push_back(static_cast<char16_t>(ReadDigits(line, at, 8, 3, &count)));
+    } else {
+        units->push_back(static_cast<char16_t>(c)); // any other stands for itself
     }
-    if (OctalValue(c) >= 0) {
-        --*i;
-        return Digits(s, i, 8, 3, &count);
-    }
-    return static_cast<unsigned>(c); // any other stands for itself
 }
 
-static const unsigned Dropped = 0xFFFFFFFF;
-
-// One raw UTF-8 character at s[*i]: a sequence that is bad where it stops
-// being good is dropped, with the bytes read so far; a surrogate stays.
-static unsigned RawCharacter(const std::string &s, std::size_t *i)
+// The escaped text from line[*at] up to the unescaped close, which *at ends
+// past, as UTF-16 units; with close -1 the text runs to the line's end.
+// False when the line ends before close.
+static bool DecodeText(const std::string &line, std::size_t *at, int close, std::u16string *units,
+                       bool *departs)
 {
-    unsigned lead = static_cast<unsigned char>(s[(*i)++]);
-    int more;
-    unsigned cp, least;
-    if (lead < 0x80)
-        return lead;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        more = 1, cp = lead & 0x1F, least = 0x80;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        more = 2, cp = lead & 0x0F, least = 0x800;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        more = 3, cp = lead & 0x07, least = 0x10000;
-    else
-        return Dropped;
-    for (; more > 0; more--, ++*i) {
-        int c = At(s, *i);
-        if (c < 0x80 || c > 0xBF)
-            return Dropped;
-        cp = cp << 6 | static_cast<unsigned>(c & 0x3F);
+    while (*at < line.size()) {
+        unsigned char c = static_cast<unsigned char>(line[*at]);
+        if (static_cast<int>(c) == close) {
+            ++*at;
+            return true;
+        }
+        if (c >= 0x80) {
+            AppendRawCharacter(line, at, units);
+            continue;
+        }
+        ++*at;
+        if (c != '\\') {
+            units->push_back(c);
+            continue;
+        }
+        if (*at == line.size())
+            return false; // a '\' that ends the line escapes nothing
+        AppendEscape(line, at, units, departs);
     }
-    if (cp < least || cp > 0x10FFFF)
-        return Dropped;
-    return cp;
+    return close < 0;
 }
 
 static void AppendUtf8(std::string *out, unsigned cp)
 {
     if (cp < 0x80) {
         *out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        *out += static_cast<char>(0xC0 | cp >> 6);
-        *out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        *out += static_cast<char>(0xE0 | cp >> 12);
-        *out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        *out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        *out += static_cast<char>(0xF0 | cp >> 18);
-        *out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-        *out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        *out += static_cast<char>(0x80 | (cp & 0x3F));
+        return;
     }
+    int followers = cp < 0x800 ? 1 : cp < 0x10000 ? 2 : 3;
+    static const unsigned char leads[] = {0, 0xC0, 0xE0, 0xF0};
+    *out += static_cast<char>(leads[followers] | cp >> (6 * followers));
+    for (int i = followers - 1; i >= 0; i--)
+        *out += static_cast<char>(0x80 | (cp >> (6 * i) & 0x3F));
 }
 
-// UTF-16 units as UTF-8: a surrogate without its pair is one U+FFFD.
-static std::string Utf8OfUnits(const std::vector<unsigned> &units)
+// UTF-16 units as narrow text: a surrogate that is not half of a pair is
+// U+FFFD.
+static std::string Utf8Of(const std::u16string &units)
 {
     std::string out;
     for (std::size_t i = 0; i < units.size(); i++) {
         unsigned u = units[i];
         bool high = u >= 0xD800 && u <= 0xDBFF;
-        bool pairs =
-            high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF;
-        if (pairs)
-            AppendUtf8(&out, 0x10000 + ((u - 0xD800) << 10) + (units[++i] - 0xDC00));
-        else
-            AppendUtf8(&out, u >= 0xD800 && u <= 0xDFFF ? Replacement : u);
+        if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            AppendUtf8(&out, 0x10000 + ((u - 0xD800) << 10) + (units[++i] - 0xDC00u));
+            continue;
+        }
+        AppendUtf8(&out, u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u);
     }
     return out;
 }
 
-// What ends a line for the text on it.
-static bool EndsLine(int c)
+static std::u16string UnitsOf(const std::string &bytes)
 {
-    return c <= 0 || c == '\n';
+    std::u16string units;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+        units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                              static_cast<unsigned char>(bytes[i + 1]) << 8));
+    return units; // an odd byte at the end is half a unit, and no character
 }
 
-bool ModelDecode(const std::string &hive, std::size_t at, char close, std::string *text)
+static std::string BytesOf(const std::u16string &units)
 {
-    std::vector<unsigned> units;
-    for (std::size_t i = at;;) {
-        int c = At(hive, i);
-        if (EndsLine(c))
-            return false;
-        if (c == static_cast<unsigned char>(close)) {
-            *text = Utf8OfUnits(units);
+    std::string bytes;
+    for (char16_t u : units) {
+        bytes += static_cast<char>(u & 0xFF);
+        bytes += static_cast<char>(u >> 8);
+    }
+    return bytes;
+}
+
+// The non-empty components of a path, in order.
+static std::vector<std::string> ComponentsOf(const std::string &path)
+{
+    std::vector<std::string> components;
+    for (std::size_t at = 0; at <= path.size();) {
+        std::size_t end = std::min(path.find('\\', at), path.size());
+        if (end > at)
+            components.push_back(path.substr(at, end - at));
+        at = end + 1;
+    }
+    return components;
+}
+
+static std::string Joined(const std::vector<std::string> &components)
+{
+    std::string path = components.empty() ? "" : components[0];
+    for (std::size_t i = 1; i < components.size(); i++)
+        path += "\\" + components[i];
+    return path;
+}
+
+bool ModelBracketName(const std::string &line, std::size_t at, std::string *path)
+{
+    std::u16string units;
+    bool departs = false;
+    at++;
+    if (!DecodeText(line, &at, ']', &units, &departs))
+        return false;
+    *path = Joined(ComponentsOf(Utf8Of(units)));
+    return true;
+}
+
+// The lines of the file, each cut at a zero byte. Nothing after the last
+// line feed is no line. (Wine drops a CR before a line feed; a CR left at a
+// line's end reads as the blank it is everywhere that could tell.)
+static std::vector<std::string> LinesOf(const std::string &file)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < file.size();) {
+        std::size_t nl = file.find('\n', at);
+        std::size_t end = nl == std::string::npos ? file.size() : nl;
+        std::string line = file.substr(at, end - at);
+        line.resize(std::min(line.size(), line.find('\0')));
+        lines.push_back(line);
+        at = end + 1;
+    }
+    return lines;
+}
+
+// The key at path, made (with every key above it) when it is not there yet;
+// when the path departs, so do they all, as they are there through it.
+static std::size_t KeyAt(ModelHive *hive, const std::string &path, bool departs)
+{
+    std::size_t key = 0;
+    std::string sofar;
+    for (const std::string &c : ComponentsOf(path)) {
+        sofar += (sofar.empty() ? "" : "\\") + c;
+        auto found = hive->index.find(ModelFolded(sofar));
+        if (found != hive->index.end()) {
+            key = found->second;
+        } else {
+            key = hive->keys.size();
+            hive->keys.push_back(ModelKey{});
+            hive->keys.back().path = sofar;
+            hive->index[ModelFolded(sofar)] = key;
+        }
+        hive->keys[key].departs |= departs;
+    }
+    return key;
+}
+
+// Whether the file's second line (";; All keys relative to
+// REGISTRY\\User\\S-1-5-21-...", which Wine writes and does not read)
+// names another user than Wine's own, whose registry the reader then takes
+// the file for.
+static bool NamesAnotherUser(const std::vector<std::string> &lines)
+{
+    if (lines.size() < 2 || !StartsWith(lines[1], 0, UserLineStart))
+        return false;
+    std::size_t at = sizeof UserLineStart - 1;
+    std::u16string units;
+    bool departs = false;
+    DecodeText(lines[1], &at, -1, &units, &departs);
+    if (!units.empty() && units.back() == '\r')
+        units.pop_back();
+    std::vector<std::string> c = ComponentsOf(Utf8Of(units));
+    if (c.size() < 2 || ModelFolded(c[0]) != "REGISTRY")
+        return false;
+    return c.size() != 3 || ModelFolded(c[1]) != "USER" ||
+           ModelFolded(c[2]) != ModelFolded(WineUser) || departs;
+}
+
+// Hex bytes from lines[*line][at], as Wine reads them: each from a hex digit
+// on as far as C's strtoul reads it (its low 32 bits at most ff), blanks and
+// a comma after it; then at the line's end the data ends, and at a '\' it
+// goes on at the next line after its blanks, whatever that holds. *line ends
+// at the last line read. False when the data cannot be read.
+//
+// The reader passes no blank right after the colon, and reads each byte as
+// one or two digits with commas between: on data written otherwise it stops
+// where Wine goes on. Then, when the data holds, it departs; and whatever
+// lines Wine reads on as data from there, the reader reads as lines of their
+// own: from *otherLines on.
+static bool ReadHex(const std::vector<std::string> &lines, std::size_t *line, std::size_t at,
+                    std::string *bytes, bool *departs, std::size_t *otherLines)
+{
+    // (A CR right before the line's end it takes for that end.)
+    const std::string &first = lines[*line];
+    bool otherForm = at < first.size() && IsBlank(first[at]) && first.compare(at, 2, "\r") != 0;
+    for (;;) {
+        const std::string &text = lines[*line];
+        while (at < text.size() && HexDigit(text[at]) >= 0) {
+            char *end;
+            unsigned long number = std::strtoul(text.c_str() + at, &end, 16);
+            std::size_t digits = static_cast<std::size_t>(end - (text.c_str() + at));
+            if (static_cast<std::uint32_t>(number) > 0xFF)
+                return false;
+            otherForm |= digits > 2;
+            *bytes += static_cast<char>(number);
+            at = PastBlanks(text, at + digits);
+            bool comma = at < text.size() && text[at] == ',';
+            at = PastBlanks(text, at + (comma ? 1 : 0));
+            otherForm |= !comma && at < text.size() && HexDigit(text[at]) >= 0;
+        }
+        at = PastBlanks(text, at);
+        if (at == text.size()) {
+            *departs |= otherForm;
             return true;
         }
-        if (c == '\\') {
-            i++;
-            if (EndsLine(At(hive, i)))
-                return false;
-            units.push_back(Escape(hive, &i));
-            continue;
-        }
-        unsigned cp = RawCharacter(hive, &i);
-        if (cp == Dropped)
-            continue;
-        if (cp >= 0x10000) {
-            units.push_back(0xD800 + ((cp - 0x10000) >> 10));
-            units.push_back(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        } else {
-            units.push_back(cp);
-        }
-    }
-}
-
-bool ModelIsUtf8(const std::string &text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        unsigned cp = RawCharacter(text, &i);
-        if (cp == Dropped || (cp >= 0xD800 && cp <= 0xDFFF))
+        if (text[at] != '\\')
             return false;
-    }
-    return true;
-}
-
-bool ModelDword(const std::string &hive, std::size_t at, std::uint32_t *number)
-{
-    std::string line = hive.substr(at, hive.find('\n', at) - at);
-    *number = static_cast<std::uint32_t>(std::strtoul(line.c_str(), nullptr, 16));
-    return true;
-}
-
-// What makes a line a section line, in one place: whether the line starting
-// at hive[at] ends the section before it, and whether it names a key (path).
-static bool SectionLine(const std::string &hive, std::size_t at, bool *named, std::string *path)
-{
-    while (At(hive, at) > 0 && std::strchr(" \t\v\f\r", At(hive, at)))
-        at++;
-    if (At(hive, at) != '[')
-        return false;
-    *named = ModelDecode(hive, at + 1, ']', path);
-    *path = ModelJoined(*path);
-    return true;
-}
-
-std::string ModelJoined(const std::string &path)
-{
-    std::string joined;
-    for (char c : path)
-        if (c != '\\' || (!joined.empty() && joined.back() != '\\'))
-            joined += c;
-    if (!joined.empty() && joined.back() == '\\')
-        joined.pop_back();
-    return joined;
-}
-
-static bool HasHeader(const std::string &hive)
-{
-    return hive.compare(0, 24, "WINE REGISTRY Version 2\n") == 0 ||
-           hive.compare(0, 25, "WINE REGISTRY Version 2\r\n") == 0;
-}
-
-std::vector<ModelSection> ModelSections(const std::string &hive)
-{
-    std::vector<ModelSection> sections;
-    if (!HasHeader(hive))
-        return sections;
-    bool open = false; // the last section still takes lines
-    for (std::size_t at = 0; at < hive.size();) {
-        std::size_t nl = hive.find('\n', at);
-        std::size_t next = nl == std::string::npos ? hive.size() : nl + 1;
-        bool named = false;
-        std::string path;
-        if (SectionLine(hive, at, &named, &path)) {
-            if (open)
-                sections.back().end = at;
-            open = named;
-            if (named)
-                sections.push_back(ModelSection{path, next, hive.size()});
+        if (*line + 1 == lines.size()) {
+            *departs = true; // the reader ends the data at the file's end
+            return false;
         }
+        std::size_t next = PastBlanks(lines[*line + 1], 0);
+        if (next < lines[*line + 1].size() && lines[*line + 1][next] == '[')
+            return false; // a key line, which stays one (where Wine takes it as data)
+        ++*line;
         at = next;
+        if (otherForm && *otherLines == 0)
+            *otherLines = *line;
     }
-    return sections;
 }
 
-static unsigned char Fold(char c)
+// The first line from start on that opens a key, or the end.
+static std::size_t SectionEnd(const std::vector<std::string> &lines, std::size_t start)
 {
-    unsigned char u = static_cast<unsigned char>(c);
-    return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
+    for (; start < lines.size(); start++) {
+        std::size_t at = PastBlanks(lines[start], 0);
+        if (at < lines[start].size() && lines[start][at] == '[')
+            break;
+    }
+    return start;
 }
 
-bool ModelSameText(const std::string &a, const std::string &b)
+// After the '=': the value's type and stored data, from lines[*line][at] on.
+// False when Wine cannot read them.
+static bool ReadData(const std::vector<std::string> &lines, std::size_t *line, std::size_t at,
+                     ModelValue *value, std::size_t *otherLines)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); i++)
-        if (Fold(a[i]) != Fold(b[i]))
+    struct Quoted {
+        const char *tag = nullptr;
+        std::uint32_t type = TypeNone;
+    };
+    static const Quoted quoted[] = {{"\"", TypeString},
+                                    {"str:\"", TypeString},
+                                    {"str(2):\"", TypeExpandString},
+                                    {"str(7):\"", TypeMultiString}};
+    const std::string &text = lines[*line];
+    const Quoted *q =
+        std::find_if(std::begin(quoted), std::end(quoted),
+                     [&text, at](const Quoted &t) { return StartsWith(text, at, t.tag); });
+    if (q != std::end(quoted)) {
+        std::u16string units;
+        at += std::strlen(q->tag);
+        if (!DecodeText(text, &at, '"', &units, &value->departs))
             return false;
+        units.push_back(0);
+        value->type = q->type;
+        value->stored = BytesOf(units);
+        return true;
+    }
+    if (StartsWith(text, at, "dword:")) {
+        auto number = static_cast<std::uint32_t>(std::strtoul(text.c_str() + at + 6, nullptr, 16));
+        value->type = TypeDword;
+        for (int i = 0; i < 4; i++)
+            value->stored += static_cast<char>(number >> (8 * i));
+        return true;
+    }
+    if (StartsWith(text, at, "hex:")) {
+        value->type = TypeBinary;
+        return ReadHex(lines, line, at + 4, &value->stored, &value->departs, otherLines);
+    }
+    if (StartsWith(text, at, "hex(")) {
+        const char *number = text.c_str() + at + 4;
+        char *end;
+        value->type = static_cast<std::uint32_t>(std::strtoul(number, &end, 16));
+        if (std::strncmp(end, "):", 2) != 0) {
+            // The reader takes blanks and a sign without digits as a number,
+            // and reads the data after it, the lines it goes on to included.
+            if (end == number) {
+                value->departs = true;
+                *otherLines = SectionEnd(lines, *line + 1) > *line + 1 ? *line + 1 : 0;
+            }
+            return false;
+        }
+        at = static_cast<std::size_t>(end + 2 - text.c_str());
+        return ReadHex(lines, line, at, &value->stored, &value->departs, otherLines);
+    }
+    return false;
+}
+
+static void SetValue(ModelKey *key, const ModelValue &value)
+{
+    std::string folded = ModelFolded(value.name);
+    auto found = key->index.find(folded);
+    if (found == key->index.end()) {
+        key->index[folded] = key->values.size();
+        key->values.push_back(value);
+        return;
+    }
+    ModelValue &old = key->values[found->second];
+    old.type = value.type;
+    old.stored = value.stored;
+    old.departs = value.departs;
+}
+
+// A line that Wine reads as data of the value before, and the reader as a
+// line of its own: the value it may name, or the link it may make of the key,
+// is not held against the reader.
+static void MarkDoubtful(const std::string &line, ModelKey *key)
+{
+    std::size_t at = PastBlanks(line, 0);
+    if (StartsWith(line, at, "#link"))
+        key->departs = true; // whether the key is a link
+    if (at == line.size() || (line[at] != '"' && line[at] != '@'))
+        return;
+    std::u16string units;
+    bool departs = false;
+    at++;
+    if (line[at - 1] == '"' && !DecodeText(line, &at, '"', &units, &departs))
+        return;
+    key->doubtful.push_back(ModelFolded(Utf8Of(units)));
+}
+
+// A line that begins (after blanks) at lines[*line][at] with '@' or '"', in
+// key. It holds the value once its name and '=' are read, even when its data
+// cannot be: then empty, of type REG_NONE. *line ends at its last line.
+static void ReadValueLine(const std::vector<std::string> &lines, std::size_t *line, std::size_t at,
+                          ModelKey *key, bool keyDeparts)
+{
+    const std::string &text = lines[*line];
+    ModelValue value;
+    value.departs = keyDeparts; // the reader gives it to another key
+    if (text[at] == '@') {
+        at++;
+    } else {
+        std::u16string units;
+        at++;
+        if (!DecodeText(text, &at, '"', &units, &value.departs))
+            return;
+        value.name = Utf8Of(units);
+    }
+    key->mentioned.push_back(value.name);
+    at = PastBlanks(text, at);
+    if (at == text.size() || text[at] != '=')
+        return;
+    at = PastBlanks(text, at + 1);
+    std::size_t otherLines = 0;
+    if (!ReadData(lines, line, at, &value, &otherLines)) {
+        value.type = TypeNone;
+        value.stored.clear();
+    }
+    SetValue(key, value);
+    std::size_t last = otherLines > *line ? SectionEnd(lines, otherLines) - 1 : *line;
+    for (std::size_t i = otherLines; i > 0 && i <= last; i++)
+        MarkDoubtful(lines[i], key);
+}
+
+void ModelLoad(const std::string &file, ModelHive *hive)
+{
+    *hive = ModelHive{};
+    hive->keys.push_back(ModelKey{});
+    hive->index[""] = 0;
+    std::size_t firstEnd = file.find('\n');
+    std::string first = file.substr(0, firstEnd);
+    if (!first.empty() && first.back() == '\r')
+        first.pop_back();
+    if (firstEnd == std::string::npos || first != Header)
+        return; // Wine refuses the file: no key but the root
+    std::vector<std::string> lines = LinesOf(file);
+    hive->namesAnotherUser = NamesAnotherUser(lines);
+    std::size_t key = 0;
+    bool inKey = false, keyDeparts = false;
+    for (std::size_t i = 1; i < lines.size(); i++) {
+        const std::string &text = lines[i];
+        std::size_t at = PastBlanks(text, 0);
+        if (at == text.size())
+            continue;
+        if (text[at] == '[') {
+            std::u16string units;
+            keyDeparts = false;
+            at++;
+            inKey = DecodeText(text, &at, ']', &units, &keyDeparts);
+            if (!inKey)
+                continue; // values up to the next key line belong to none
+            key = KeyAt(hive, Joined(ComponentsOf(Utf8Of(units))), keyDeparts);
+            hive->keys[key].named = true;
+            hive->keys[key].sections++;
+        } else if (inKey && (text[at] == '@' || text[at] == '"')) {
+            ReadValueLine(lines, &i, at, &hive->keys[key], keyDeparts);
+        } else if (inKey && StartsWith(text, at, "#link")) {
+            hive->keys[key].link = true;
+        }
+    }
+}
+
+const ModelValue *ModelFindValue(const ModelKey &key, const std::string &name)
+{
+    auto found = key.index.find(ModelFolded(name));
+    return found == key.index.end() ? nullptr : &key.values[found->second];
+}
+
+bool ModelDeparts(const ModelKey &key, const std::string &name)
+{
+    const ModelValue *value = ModelFindValue(key, name);
+    std::string folded = ModelFolded(name);
+    return (value && value->departs) ||
+           std::find(key.doubtful.begin(), key.doubtful.end(), folded) != key.doubtful.end();
+}
+
+// Where a link leads: its SymbolicLinkValue, read as UTF-16 whatever its
+// type, names "\Registry\User\<Wine's user>\..."; the components below
+// that. False for a target elsewhere or none.
+static bool LinkTarget(const ModelKey &link, std::vector<std::string> *components, bool *departs)
+{
+    static const std::string root = "\\REGISTRY\\";
+    *departs |= ModelDeparts(link, "SymbolicLinkValue");
+    const ModelValue *value = ModelFindValue(link, "SymbolicLinkValue");
+    if (!value)
+        return false;
+    std::u16string units = UnitsOf(value->stored);
+    // A zero in the target is part of a name to Wine, which a key may have
+    // ("\0" in its section line); the reader leads such a link nowhere.
+    *departs |= units.find(u'\0') != std::u16string::npos;
+    std::string start = Utf8Of(units.substr(0, root.size()));
+    if (units.size() <= root.size() || ModelFolded(start) != root || units[root.size()] == '\\')
+        return false;
+    std::vector<std::string> c = ComponentsOf(Utf8Of(units.substr(root.size())));
+    if (c.size() < 2 || ModelFolded(c[0]) != "USER" || ModelFolded(c[1]) != ModelFolded(WineUser))
+        return false;
+    components->assign(c.begin() + 2, c.end());
     return true;
 }
 
-bool ModelKeyExists(const std::vector<ModelSection> &sections, const std::string &path)
+struct Walk {
+    const ModelHive *hive = nullptr;
+    ModelOpening *opening = nullptr;
+    int follows = 0;
+};
+
+static ModelOpenResult WalkFrom(Walk *walk, const std::vector<std::string> &components, int depth,
+                                std::size_t *key);
+
+// What the key at index stands for: itself, or for a link, what its target
+// leads to, each link met on the way there one deeper.
+static ModelOpenResult Resolve(Walk *walk, std::size_t index, int depth, std::size_t *key)
 {
-    return path.empty() ||
-           std::any_of(sections.begin(), sections.end(), [&path](const ModelSection &s) {
-               return ModelSameText(s.path, path) ||
-                      (s.path.size() > path.size() && s.path[path.size()] == '\\' &&
-                       ModelSameText(s.path.substr(0, path.size()), path));
-           });
+    const ModelKey &k = walk->hive->keys[index];
+    if (!k.link) {
+        *key = index;
+        return ModelFound;
+    }
+    walk->opening->throughLink = true;
+    walk->opening->departs |= walk->hive->namesAnotherUser;
+    if (++walk->follows > LinkFollowsChecked)
+        walk->opening->departs = true;
+    std::vector<std::string> target;
+    if (depth >= LinkDepthMax || walk->follows > LinkFollowsMax ||
+        !LinkTarget(k, &target, &walk->opening->departs))
+        return ModelBrokenLink;
+    return WalkFrom(walk, target, depth + 1, key);
 }
 
-std::vector<ModelSection> ModelSectionsOf(const std::vector<ModelSection> &sections,
-                                          const std::string &path)
+// The key that components lead to from the root, at depth links deep.
+static ModelOpenResult WalkFrom(Walk *walk, const std::vector<std::string> &components, int depth,
+                                std::size_t *key)
 {
-    std::vector<ModelSection> own;
-    std::copy_if(sections.begin(), sections.end(), std::back_inserter(own),
-                 [&path](const ModelSection &s) { return ModelSameText(s.path, path); });
-    return own;
+    *key = 0;
+    for (const std::string &c : components) {
+        std::string below = walk->hive->keys[*key].path;
+        below += (below.empty() ? "" : "\\") + c;
+        auto found = walk->hive->index.find(ModelFolded(below));
+        if (found == walk->hive->index.end())
+            return ModelAbsent;
+        walk->opening->departs |= walk->hive->keys[found->second].departs;
+        ModelOpenResult r = Resolve(walk, found->second, depth, key);
+        if (r != ModelFound)
+            return r;
+    }
+    return ModelFound;
+}
+
+ModelOpening ModelOpen(const ModelHive &hive, const std::string &path)
+{
+    ModelOpening opening;
+    Walk walk;
+    walk.hive = &hive;
+    walk.opening = &opening;
+    opening.result = WalkFrom(&walk, ComponentsOf(path), 0, &opening.key);
+    return opening;
+}
+
+std::string ModelNarrowData(const ModelValue &value)
+{
+    return ModelIsStringType(value.type) ? Utf8Of(UnitsOf(value.stored)) : value.stored;
 }

@@ -1,46 +1,90 @@
-// A slow, plain model of what a hive file holds, for the fuzzer to hold the
-// reader to: every line read whole from a string, every name decoded in full
-// and compared as text, with no buffer, no refill and no shortcut.
+// A second reading of a user.reg, for the fuzzer to hold the reader to. It is
+// written from the file's rules and from what Wine's loader was measured to
+// do, not from the reader: the whole file is loaded first, line by line, into
+// keys and their values, as Wine loads it, and every question is answered
+// from what was loaded.
+//
+// Where the reader is known to read a form otherwise than Wine, the model
+// marks what depends on it as departing, and the fuzzer holds nothing of that
+// against the reader, until it reads the form as Wine does: hex bytes of
+// more than two characters (0041, 0x41, 100000041) or without commas
+// between them (41 42), blanks after "hex:" before the line's end or a '\',
+// hex data continued at the file's end, a '\' before a character beyond
+// ASCII, "hex(" with blanks or a sign but no digits, and for links a second
+// line that names another user than Wine's own, a target with a zero in it,
+// and more than 100 links followed in one open.
 #ifndef FUZZ_HIVE_MODEL_H
 #define FUZZ_HIVE_MODEL_H
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
-struct ModelSection {
-    std::string path;   // the key it names, decoded to UTF-8
-    std::size_t values; // where its value lines start
-    std::size_t end;    // where the line that ends it starts, or the file's end
+struct ModelValue {
+    std::string name;       // as a narrow call names it (UTF-8)
+    std::uint32_t type = 0; // REG_NONE
+    std::string stored;     // the bytes the registry holds: strings in UTF-16
+    bool departs = false;   // its last line is written in a departing form
 };
 
-// The sections of the file, in file order; none when Wine refuses the file.
-std::vector<ModelSection> ModelSections(const std::string &hive);
+struct ModelKey {
+    std::string path;   // its components joined by one '\', as first named
+    bool named = false; // a section names it, not only a key below it
+    bool link = false;  // a "#link" line stands in one of its sections
+    int sections = 0;
+    bool departs = false;                     // its name is written in such a form
+    std::vector<ModelValue> values;           // in the order first set
+    std::map<std::string, std::size_t> index; // folded name -> values[]
+    std::vector<std::string> mentioned;       // names at the starts of its value lines
+    std::vector<std::string> doubtful;        // folded names that the reader may read otherwise
+};
 
-// Without regard to ASCII case, as the registry compares names.
-bool ModelSameText(const std::string &a, const std::string &b);
+struct ModelHive {
+    bool namesAnotherUser = false;            // its second line names another user than Wine's
+    std::vector<ModelKey> keys;               // [0] is the root
+    std::map<std::string, std::size_t> index; // folded path -> keys[]
+};
 
-// A key is there when a section names it or a key below it; the root always.
-bool ModelKeyExists(const std::vector<ModelSection> &sections, const std::string &path);
+// What opening a path gives.
+enum ModelOpenResult {
+    ModelFound,
+    ModelAbsent,
+    ModelBrokenLink, // a link whose target is not in this hive, or too long a chain
+};
 
-// The sections of the key at path itself, in file order.
-std::vector<ModelSection> ModelSectionsOf(const std::vector<ModelSection> &sections,
-                                          const std::string &path);
+struct ModelOpening {
+    ModelOpenResult result = ModelAbsent;
+    std::size_t key = 0;      // when found: keys[key]
+    bool departs = false;     // a key or link on the way is written in a departing form
+    bool throughLink = false; // a link was followed on the way
+};
 
-// A path with one '\' between components and none at either end, as the
-// calls make of a sub-key.
-std::string ModelJoined(const std::string &path);
+// Loads the file as Wine does; a file that Wine refuses holds the root alone.
+void ModelLoad(const std::string &file, ModelHive *hive);
 
-// The escaped text at hive[at] up to the unescaped byte close, decoded to
-// UTF-8; false when its line or the file ends first.
-bool ModelDecode(const std::string &hive, std::size_t at, char close, std::string *text);
+// What opening path (components separated by '\', empty ones standing for
+// none) below the root gives, links followed.
+ModelOpening ModelOpen(const ModelHive &hive, const std::string &path);
 
-// Whether text is well-formed UTF-8.
-bool ModelIsUtf8(const std::string &text);
+const ModelValue *ModelFindValue(const ModelKey &key, const std::string &name);
 
-// The number that the text at hive[at] writes, read in base 16 to its line's
-// end as Wine reads it (its low 32 bits); never false.
-bool ModelDword(const std::string &hive, std::size_t at, std::uint32_t *number);
+// Whether what the model says of the value named name in key is not to be
+// held against the reader: its last line, or a line that the reader takes for
+// one of it, is written in a form that the reader is known to read otherwise.
+bool ModelDeparts(const ModelKey &key, const std::string &name);
+
+// The data as the narrow call gives it: strings in UTF-8, all else as stored.
+std::string ModelNarrowData(const ModelValue &value);
+
+bool ModelIsStringType(std::uint32_t type);
+
+// ASCII letters in one case, as the registry's names are compared.
+std::string ModelFolded(const std::string &text);
+
+// The text between a '[' at line[at] and the ']' that closes it, decoded
+// and as a path; false when the line ends first.
+bool ModelBracketName(const std::string &line, std::size_t at, std::string *path);
 
 #endif

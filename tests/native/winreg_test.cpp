@@ -100,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ValueCase{"Escapes", "\"T\"=\"q\\\"b\\\\s\\tt\\x41\\101\\e\\z\"\n", "T", ERROR_SUCCESS,
                   REG_SZ, 12, Bytes("q\"b\\s\ttAA\x1bz", 12)},
+        ValueCase{"OctalEscapeOfThreeDigitsAtMost", "\"O\"=\"\\1012\\0014\"\n", "O", ERROR_SUCCESS,
+                  REG_SZ, 5, Bytes("A2\x01\x34", 5)},
         ValueCase{"Utf16EscapesToUtf8", "\"U\"=\"caf\\xe9 \\x4e2d\\xd83d\\xde00\"\n", "U",
                   ERROR_SUCCESS, REG_SZ, 14, Bytes("caf\xc3\xa9 \xe4\xb8\xad\xf0\x9f\x98\x80", 14)},
         ValueCase{"FourDigitEscapeBeforeHexDigit", "\"H\"=\"\\x00e9a\"\n", "H", ERROR_SUCCESS,
