@@ -113,9 +113,13 @@ static std::string HiveOf(const std::uint8_t *data, std::size_t size)
     if (size >= 3 && data[0] == PadMark) {
         std::size_t pad = (static_cast<std::size_t>(data[1]) | data[2] << 8) * 2 %
                           (2 * SHELLFOLDERS_HIVE_BUFFER_SIZE + 1);
-        if (pad > 0)
-            hive +=
-                std::string(pad > 1 ? ";" : "") + std::string(pad > 2 ? pad - 2 : 0, '.') + "\n";
+        if (pad > 0) {
+            // A line of pad bytes, its line feed included: empty, or a comment.
+            std::string comment(pad - 1, '.');
+            if (!comment.empty())
+                comment[0] = ';';
+            hive += comment + "\n";
+        }
         bytes += 3;
         size -= 3;
     }
