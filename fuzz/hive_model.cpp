@@ -356,7 +356,7 @@ static bool ReadHex(const std::vector<std::string> &lines, std::size_t *line, st
             return false;
         std::size_t next = PastBlanks(lines[*line + 1], 0);
         if (next < lines[*line + 1].size() && lines[*line + 1][next] == '[')
-            return false; // a key line, which stays one, as the reader keeps it (Wine takes it as data)
+            return false; // a key line stays one, for the reader (Wine takes it as data)
         ++*line;
         at = next;
     }

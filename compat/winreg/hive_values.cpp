@@ -103,19 +103,23 @@ static bool IsHexDigit(int c)
     return HexDigitValue(c) >= 0;
 }
 
-// Each byte's value as a hex digit, or -1: a table, for the runs below.
+// Each byte's value as a hex digit, or NotHexDigit: a table, for the runs below.
+enum : unsigned char { NotHexDigit = 16 };
+
 struct HexDigitTable {
-    signed char of[256];
+    unsigned char of[256];
 };
 
 static constexpr HexDigitTable MakeHexDigitTable()
 {
     HexDigitTable t{};
-    for (int c = 0; c < 256; c++)
-        t.of[c] = static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
-                                           : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                           : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                                  : -1);
+    for (int c = 0; c < 256; c++) {
+        int d = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : NotHexDigit;
+        t.of[c] = static_cast<unsigned char>(d);
+    }
     return t;
 }
 
@@ -129,8 +133,8 @@ static bool TakeHexRuns(HiveReader *r, std::uint32_t type, DataSink *sink)
     const unsigned char *p = start;
     const unsigned char *end = r->buffer + r->end;
     for (; end - p >= 3 && p[2] == ','; p += 3) {
-        int high = HexDigits.of[p[0]], low = HexDigits.of[p[1]];
-        if (high < 0 || low < 0)
+        unsigned high = HexDigits.of[p[0]], low = HexDigits.of[p[1]];
+        if (high == NotHexDigit || low == NotHexDigit)
             break;
         GiveHexByte(sink, type, static_cast<unsigned char>(high * 16 + low));
     }
