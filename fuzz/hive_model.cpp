@@ -320,7 +320,7 @@ static bool NamesAnotherUser(const std::vector<std::string> &lines)
     std::u16string units;
     DecodeText(lines[1], &at, -1, &units);
     if (!units.empty() && units.back() == '\r')
-        units.pop_back(); // as the reader takes the line, a zero byte after it
+        units.pop_back(); // one that a zero byte kept there, as the reader drops it
     std::vector<std::string> c = ComponentsOf(Utf8Of(units));
     if (c.size() < 2 || ModelFolded(c[0]) != "REGISTRY")
         return false;
