@@ -123,16 +123,13 @@ static unsigned ReadDigits(const std::string &line, std::size_t *at, int base, i
 }
 
 // What follows a '\' at line[*at]: the unit it stands for, appended.
-static void AppendEscape(const std::string &line, std::size_t *at, std::u16string *units,
-                         bool *departs)
+static void AppendEscape(const std::string &line, std::size_t *at, std::u16string *units)
 {
     static const char letters[] = "abtnvfre";
     static const char16_t controls[] = {7, 8, 9, 10, 11, 12, 13, 27};
     char c = line[*at];
     if (static_cast<unsigned char>(c) >= 0x80) {
-        // The character itself, as Wine reads it; the reader takes the byte.
-        *departs = true;
-        AppendRawCharacter(line, at, units);
+        AppendRawCharacter(line, at, units); // the character itself, as Wine reads it
         return;
     }
     ++*at;
@@ -154,8 +151,7 @@ static void AppendEscape(const std::string &line, std::size_t *at, std::u16strin
 // The escaped text from line[*at] up to the unescaped close, which *at ends
 // past, as UTF-16 units; with close -1 the text runs to the line's end.
 // False when the line ends before close.
-static bool DecodeText(const std::string &line, std::size_t *at, int close, std::u16string *units,
-                       bool *departs)
+static bool DecodeText(const std::string &line, std::size_t *at, int close, std::u16string *units)
 {
     while (*at < line.size()) {
         unsigned char c = static_cast<unsigned char>(line[*at]);
@@ -174,7 +170,7 @@ static bool DecodeText(const std::string &line, std::size_t *at, int close, std:
         }
         if (*at == line.size())
             return false; // a '\' that ends the line escapes nothing
-        AppendEscape(line, at, units, departs);
+        AppendEscape(line, at, units);
     }
     return close < 0;
 }
@@ -252,17 +248,16 @@ static std::string Joined(const std::vector<std::string> &components)
 bool ModelBracketName(const std::string &line, std::size_t at, std::string *path)
 {
     std::u16string units;
-    bool departs = false;
     at++;
-    if (!DecodeText(line, &at, ']', &units, &departs))
+    if (!DecodeText(line, &at, ']', &units))
         return false;
     *path = Joined(ComponentsOf(Utf8Of(units)));
     return true;
 }
 
-// The lines of the file, each cut at a zero byte. Nothing after the last
-// line feed is no line. (Wine drops a CR before a line feed; a CR left at a
-// line's end reads as the blank it is everywhere that could tell.)
+// The lines of the file as Wine reads them: each cut at a zero byte, or
+// else without the CR before its line feed. Nothing after the last line feed
+// is no line.
 static std::vector<std::string> LinesOf(const std::string &file)
 {
     std::vector<std::string> lines;
@@ -270,11 +265,25 @@ static std::vector<std::string> LinesOf(const std::string &file)
         std::size_t nl = file.find('\n', at);
         std::size_t end = nl == std::string::npos ? file.size() : nl;
         std::string line = file.substr(at, end - at);
-        line.resize(std::min(line.size(), line.find('\0')));
+        if (line.find('\0') != std::string::npos)
+            line.resize(line.find('\0'));
+        else if (nl != std::string::npos && !line.empty() && line.back() == '\r')
+            line.pop_back();
         lines.push_back(line);
         at = end + 1;
     }
     return lines;
+}
+
+// Whether text, a line where no key is open, from its blanks on at at, is
+// an "#arch=" line that names no architecture Wine knows, where Wine stops
+// loading the file.
+static bool NamesUnknownArch(const std::string &text, std::size_t at)
+{
+    if (!StartsWith(text, at, "#arch="))
+        return false;
+    std::string arch = text.substr(at + 6);
+    return arch != "win32" && arch != "win64";
 }
 
 // The key at path, made (with every key above it) when it is not there yet;
@@ -309,85 +318,54 @@ static bool NamesAnotherUser(const std::vector<std::string> &lines)
         return false;
     std::size_t at = sizeof UserLineStart - 1;
     std::u16string units;
-    bool departs = false;
-    DecodeText(lines[1], &at, -1, &units, &departs);
+    DecodeText(lines[1], &at, -1, &units);
     if (!units.empty() && units.back() == '\r')
-        units.pop_back();
+        units.pop_back(); // one that a zero byte kept there, as the reader drops it
     std::vector<std::string> c = ComponentsOf(Utf8Of(units));
     if (c.size() < 2 || ModelFolded(c[0]) != "REGISTRY")
         return false;
     return c.size() != 3 || ModelFolded(c[1]) != "USER" ||
-           ModelFolded(c[2]) != ModelFolded(WineUser) || departs;
+           ModelFolded(c[2]) != ModelFolded(WineUser);
 }
 
 // Hex bytes from lines[*line][at], as Wine reads them: each from a hex digit
 // on as far as C's strtoul reads it (its low 32 bits at most ff), blanks and
 // a comma after it; then at the line's end the data ends, and at a '\' it
-// goes on at the next line after its blanks, whatever that holds. *line ends
-// at the last line read. False when the data cannot be read.
-//
-// The reader passes no blank right after the colon, and reads each byte as
-// one or two digits with commas between: on data written otherwise it stops
-// where Wine goes on. Then, when the data holds, it departs; and whatever
-// lines Wine reads on as data from there, the reader reads as lines of their
-// own: from *otherLines on.
+// goes on at the next line after its blanks, whatever that holds, but for
+// the file's end, where it cannot. *line ends at the last line read. False
+// when the data cannot be read.
 static bool ReadHex(const std::vector<std::string> &lines, std::size_t *line, std::size_t at,
-                    std::string *bytes, bool *departs, std::size_t *otherLines)
+                    std::string *bytes)
 {
-    // (A CR right before the line's end it takes for that end.)
-    const std::string &first = lines[*line];
-    bool otherForm = at < first.size() && IsBlank(first[at]) && first.compare(at, 2, "\r") != 0;
     for (;;) {
         const std::string &text = lines[*line];
         while (at < text.size() && HexDigit(text[at]) >= 0) {
             char *end;
             unsigned long number = std::strtoul(text.c_str() + at, &end, 16);
-            std::size_t digits = static_cast<std::size_t>(end - (text.c_str() + at));
             if (static_cast<std::uint32_t>(number) > 0xFF)
                 return false;
-            otherForm |= digits > 2;
             *bytes += static_cast<char>(number);
-            at = PastBlanks(text, at + digits);
+            at = PastBlanks(text, static_cast<std::size_t>(end - text.c_str()));
             bool comma = at < text.size() && text[at] == ',';
             at = PastBlanks(text, at + (comma ? 1 : 0));
-            otherForm |= !comma && at < text.size() && HexDigit(text[at]) >= 0;
         }
         at = PastBlanks(text, at);
-        if (at == text.size()) {
-            *departs |= otherForm;
+        if (at == text.size())
             return true;
-        }
-        if (text[at] != '\\')
+        if (text[at] != '\\' || *line + 1 == lines.size())
             return false;
-        if (*line + 1 == lines.size()) {
-            *departs = true; // the reader ends the data at the file's end
-            return false;
-        }
         std::size_t next = PastBlanks(lines[*line + 1], 0);
         if (next < lines[*line + 1].size() && lines[*line + 1][next] == '[')
-            return false; // a key line, which stays one (where Wine takes it as data)
+            return false; // a key line stays one, for the reader (Wine takes it as data)
         ++*line;
         at = next;
-        if (otherForm && *otherLines == 0)
-            *otherLines = *line;
     }
-}
-
-// The first line from start on that opens a key, or the end.
-static std::size_t SectionEnd(const std::vector<std::string> &lines, std::size_t start)
-{
-    for (; start < lines.size(); start++) {
-        std::size_t at = PastBlanks(lines[start], 0);
-        if (at < lines[start].size() && lines[start][at] == '[')
-            break;
-    }
-    return start;
 }
 
 // After the '=': the value's type and stored data, from lines[*line][at] on.
 // False when Wine cannot read them.
 static bool ReadData(const std::vector<std::string> &lines, std::size_t *line, std::size_t at,
-                     ModelValue *value, std::size_t *otherLines)
+                     ModelValue *value)
 {
     struct Quoted {
         const char *tag = nullptr;
@@ -404,7 +382,7 @@ static bool ReadData(const std::vector<std::string> &lines, std::size_t *line, s
     if (q != std::end(quoted)) {
         std::u16string units;
         at += std::strlen(q->tag);
-        if (!DecodeText(text, &at, '"', &units, &value->departs))
+        if (!DecodeText(text, &at, '"', &units))
             return false;
         units.push_back(0);
         value->type = q->type;
@@ -420,23 +398,16 @@ static bool ReadData(const std::vector<std::string> &lines, std::size_t *line, s
     }
     if (StartsWith(text, at, "hex:")) {
         value->type = TypeBinary;
-        return ReadHex(lines, line, at + 4, &value->stored, &value->departs, otherLines);
+        return ReadHex(lines, line, at + 4, &value->stored);
     }
     if (StartsWith(text, at, "hex(")) {
         const char *number = text.c_str() + at + 4;
         char *end;
         value->type = static_cast<std::uint32_t>(std::strtoul(number, &end, 16));
-        if (std::strncmp(end, "):", 2) != 0) {
-            // The reader takes blanks and a sign without digits as a number,
-            // and reads the data after it, the lines it goes on to included.
-            if (end == number) {
-                value->departs = true;
-                *otherLines = SectionEnd(lines, *line + 1) > *line + 1 ? *line + 1 : 0;
-            }
-            return false;
-        }
+        if (std::strncmp(end, "):", 2) != 0)
+            return false; // without digits strtoul reads nothing, blanks and a sign neither
         at = static_cast<std::size_t>(end + 2 - text.c_str());
-        return ReadHex(lines, line, at, &value->stored, &value->departs, otherLines);
+        return ReadHex(lines, line, at, &value->stored);
     }
     return false;
 }
@@ -456,24 +427,6 @@ static void SetValue(ModelKey *key, const ModelValue &value)
     old.departs = value.departs;
 }
 
-// A line that Wine reads as data of the value before, and the reader as a
-// line of its own: the value it may name, or the link it may make of the key,
-// is not held against the reader.
-static void MarkDoubtful(const std::string &line, ModelKey *key)
-{
-    std::size_t at = PastBlanks(line, 0);
-    if (StartsWith(line, at, "#link"))
-        key->departs = true; // whether the key is a link
-    if (at == line.size() || (line[at] != '"' && line[at] != '@'))
-        return;
-    std::u16string units;
-    bool departs = false;
-    at++;
-    if (line[at - 1] == '"' && !DecodeText(line, &at, '"', &units, &departs))
-        return;
-    key->doubtful.push_back(ModelFolded(Utf8Of(units)));
-}
-
 // A line that begins (after blanks) at lines[*line][at] with '@' or '"', in
 // key. It holds the value once its name and '=' are read, even when its data
 // cannot be: then empty, of type REG_NONE. *line ends at its last line.
@@ -482,13 +435,13 @@ static void ReadValueLine(const std::vector<std::string> &lines, std::size_t *li
 {
     const std::string &text = lines[*line];
     ModelValue value;
-    value.departs = keyDeparts; // the reader gives it to another key
+    value.departs = keyDeparts; // after a line where Wine stops
     if (text[at] == '@') {
         at++;
     } else {
         std::u16string units;
         at++;
-        if (!DecodeText(text, &at, '"', &units, &value.departs))
+        if (!DecodeText(text, &at, '"', &units))
             return;
         value.name = Utf8Of(units);
     }
@@ -497,15 +450,11 @@ static void ReadValueLine(const std::vector<std::string> &lines, std::size_t *li
     if (at == text.size() || text[at] != '=')
         return;
     at = PastBlanks(text, at + 1);
-    std::size_t otherLines = 0;
-    if (!ReadData(lines, line, at, &value, &otherLines)) {
+    if (!ReadData(lines, line, at, &value)) {
         value.type = TypeNone;
         value.stored.clear();
     }
     SetValue(key, value);
-    std::size_t last = otherLines > *line ? SectionEnd(lines, otherLines) - 1 : *line;
-    for (std::size_t i = otherLines; i > 0 && i <= last; i++)
-        MarkDoubtful(lines[i], key);
 }
 
 void ModelLoad(const std::string &file, ModelHive *hive)
@@ -522,17 +471,17 @@ void ModelLoad(const std::string &file, ModelHive *hive)
     std::vector<std::string> lines = LinesOf(file);
     hive->namesAnotherUser = NamesAnotherUser(lines);
     std::size_t key = 0;
-    bool inKey = false, keyDeparts = false;
+    bool inKey = false, keyDeparts = false, keyLineSeen = false;
     for (std::size_t i = 1; i < lines.size(); i++) {
         const std::string &text = lines[i];
         std::size_t at = PastBlanks(text, 0);
         if (at == text.size())
             continue;
         if (text[at] == '[') {
+            keyLineSeen = true;
             std::u16string units;
-            keyDeparts = false;
             at++;
-            inKey = DecodeText(text, &at, ']', &units, &keyDeparts);
+            inKey = DecodeText(text, &at, ']', &units);
             if (!inKey)
                 continue; // values up to the next key line belong to none
             key = KeyAt(hive, Joined(ComponentsOf(Utf8Of(units))), keyDeparts);
@@ -542,6 +491,12 @@ void ModelLoad(const std::string &file, ModelHive *hive)
             ReadValueLine(lines, &i, at, &hive->keys[key], keyDeparts);
         } else if (inKey && StartsWith(text, at, "#link")) {
             hive->keys[key].link = true;
+        } else if (!inKey && NamesUnknownArch(text, at)) {
+            // After a key line that cannot be read, the reader reads on
+            // where Wine stops: no key it names from here is held against it.
+            if (!keyLineSeen)
+                break;
+            keyDeparts = true;
         }
     }
 }
@@ -555,9 +510,7 @@ const ModelValue *ModelFindValue(const ModelKey &key, const std::string &name)
 bool ModelDeparts(const ModelKey &key, const std::string &name)
 {
     const ModelValue *value = ModelFindValue(key, name);
-    std::string folded = ModelFolded(name);
-    return (value && value->departs) ||
-           std::find(key.doubtful.begin(), key.doubtful.end(), folded) != key.doubtful.end();
+    return value && value->departs;
 }
 
 // Where a link leads: its SymbolicLinkValue, read as UTF-16 whatever its
@@ -570,10 +523,7 @@ static bool LinkTarget(const ModelKey &link, std::vector<std::string> *component
     const ModelValue *value = ModelFindValue(link, "SymbolicLinkValue");
     if (!value)
         return false;
-    std::u16string units = UnitsOf(value->stored);
-    // A zero in the target is part of a name to Wine, which a key may have
-    // ("\0" in its section line); the reader leads such a link nowhere.
-    *departs |= units.find(u'\0') != std::u16string::npos;
+    std::u16string units = UnitsOf(value->stored); // a zero is part of a name, as in a key's
     std::string start = Utf8Of(units.substr(0, root.size()));
     if (units.size() <= root.size() || ModelFolded(start) != root || units[root.size()] == '\\')
         return false;

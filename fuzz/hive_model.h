@@ -4,15 +4,13 @@
 // keys and their values, as Wine loads it, and every question is answered
 // from what was loaded.
 //
-// Where the reader is known to read a form otherwise than Wine, the model
-// marks what depends on it as departing, and the fuzzer holds nothing of that
-// against the reader, until it reads the form as Wine does: hex bytes of
-// more than two characters (0041, 0x41, 100000041) or without commas
-// between them (41 42), blanks after "hex:" before the line's end or a '\',
-// hex data continued at the file's end, a '\' before a character beyond
-// ASCII, "hex(" with blanks or a sign but no digits, and for links a second
-// line that names another user than Wine's own, a target with a zero in it,
-// and more than 100 links followed in one open.
+// Where the reader departs from Wine on purpose (the README says where and
+// why), the model marks what depends on it as departing, and the fuzzer
+// holds nothing of that against the reader: an "#arch=" line that Wine
+// stops at after a key line it cannot read (the reader reads on), and for
+// links a second line that names another user than Wine's own, and more
+// than 100 links followed in one open. A line that begins with '[' always
+// opens a key, for the model too, even where Wine takes it as hex data.
 #ifndef FUZZ_HIVE_MODEL_H
 #define FUZZ_HIVE_MODEL_H
 
@@ -26,7 +24,7 @@ struct ModelValue {
     std::string name;       // as a narrow call names it (UTF-8)
     std::uint32_t type = 0; // REG_NONE
     std::string stored;     // the bytes the registry holds: strings in UTF-16
-    bool departs = false;   // its last line is written in a departing form
+    bool departs = false;   // its last line is read where the reader departs
 };
 
 struct ModelKey {
@@ -34,11 +32,10 @@ struct ModelKey {
     bool named = false; // a section names it, not only a key below it
     bool link = false;  // a "#link" line stands in one of its sections
     int sections = 0;
-    bool departs = false;                     // its name is written in such a form
+    bool departs = false;                     // a section where the reader departs names it
     std::vector<ModelValue> values;           // in the order first set
     std::map<std::string, std::size_t> index; // folded name -> values[]
     std::vector<std::string> mentioned;       // names at the starts of its value lines
-    std::vector<std::string> doubtful;        // folded names that the reader may read otherwise
 };
 
 struct ModelHive {
@@ -57,7 +54,7 @@ enum ModelOpenResult {
 struct ModelOpening {
     ModelOpenResult result = ModelAbsent;
     std::size_t key = 0;      // when found: keys[key]
-    bool departs = false;     // a key or link on the way is written in a departing form
+    bool departs = false;     // a key or link on the way is read where the reader departs
     bool throughLink = false; // a link was followed on the way
 };
 
@@ -71,8 +68,8 @@ ModelOpening ModelOpen(const ModelHive &hive, const std::string &path);
 const ModelValue *ModelFindValue(const ModelKey &key, const std::string &name);
 
 // Whether what the model says of the value named name in key is not to be
-// held against the reader: its last line, or a line that the reader takes for
-// one of it, is written in a form that the reader is known to read otherwise.
+// held against the reader: its last line is read where the reader departs
+// from Wine.
 bool ModelDeparts(const ModelKey &key, const std::string &name);
 
 // The data as the narrow call gives it: strings in UTF-8, all else as stored.

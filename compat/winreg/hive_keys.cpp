@@ -58,7 +58,9 @@ struct KeyPass {
     HiveValue onlyValue;
 };
 
-enum { OtherKey = -1, Undecided = -2 };
+// Where a pass is, short of a section of a key on the path: in another
+// key's, or before the first key line.
+enum { OtherKey = -1, Undecided = -2, BeforeKeys = -3 };
 
 // A section line's name, seen in the buffer without decoding: the number of
 // keys on the path that it names (all of them for the key itself), OtherKey,
@@ -215,10 +217,32 @@ static bool ReadsSection(const KeyPass *p, int keys)
     return keys == p->count || (keys > 0 && p->links);
 }
 
+// Whether the text after "#arch=" names an architecture Wine knows: the
+// line is "win32" or "win64" (a CR before its line feed dropped, as Wine
+// drops it where no zero byte came first).
+static bool NamesKnownArch(HiveReader *r)
+{
+    if (!HiveAccept(r, "win32") && !HiveAccept(r, "win64"))
+        return false;
+    if (HiveAccept(r, "\r"))
+        return HivePeek(r) == '\n';
+    return IsLineEnd(HivePeek(r));
+}
+
+// A line before the first key line, after its blanks and other than a key
+// line: whether Wine stops loading the file there, as at an "#arch=" line
+// that names no architecture it knows. The reader goes on to the next line.
+static bool EndsTheHive(HiveReader *r)
+{
+    bool ends = HiveAccept(r, "#arch=") && !NamesKnownArch(r);
+    HiveSkipLine(r);
+    return ends;
+}
+
 static void Pass(HiveReader *r, KeyPass *p)
 {
     HiveSeek(r, 0);
-    int at = OtherKey; // the section the reader is in, when one of ours
+    int at = BeforeKeys; // or the section the reader is in, when one of ours
     for (;;) {
         if (at == OtherKey) {
             if (!FindSectionLine(r))
@@ -229,7 +253,10 @@ static void Pass(HiveReader *r, KeyPass *p)
             if (c < 0)
                 return;
             if (c != '[') {
-                ReadSectionLine(r, p, at);
+                if (at != BeforeKeys)
+                    ReadSectionLine(r, p, at);
+                else if (EndsTheHive(r))
+                    return;
                 continue;
             }
             HiveNext(r);

@@ -43,7 +43,7 @@ static bool AppendComponents(const char *text, char *out, std::size_t *n, std::s
 }
 
 // The text that s stored in text, as a string; false when it did not fit or
-// holds a zero, which no name of a key holds here.
+// holds a zero.
 static bool TakeText(const DataSink *s, char *text)
 {
     if (s->length >= LinkTextMax)
@@ -83,15 +83,30 @@ static void ReadUser(HiveReader *r, char *user)
         std::strcpy(user, named);
 }
 
+// The target that s stored in LinkText, as a path's text: a zero in it is
+// part of a name to Wine (a string's own zero ends its last name), and
+// becomes PathZero. False when it did not fit.
+static bool TakeTarget(const DataSink *s)
+{
+    if (s->length >= LinkTextMax)
+        return false;
+    std::size_t n = static_cast<std::size_t>(s->length);
+    for (std::size_t i = 0; i < n; i++)
+        if (LinkText[i] == '\0')
+            LinkText[i] = static_cast<char>(PathZero);
+    LinkText[n] = '\0';
+    return true;
+}
+
 // The path in this hive of the key that a link's target names, into path
 // (HiveKeyPathMax bytes). Wine reads the value's data as UTF-16 text,
 // whatever the value's type: "\Registry\", then the names below the
-// registry's root (a string's own zero ends its last name, which no key has).
+// registry's root.
 static bool ReadTarget(HiveReader *r, const HiveValue *value, const char *user, char *path)
 {
     DataSink s;
     SinkForStore(&s, reinterpret_cast<unsigned char *>(LinkText), LinkTextMax);
-    if (!ReadValueAsText(r, value, &s) || !TakeText(&s, LinkText))
+    if (!ReadValueAsText(r, value, &s) || !TakeTarget(&s))
         return false;
     const std::size_t root = sizeof "\\Registry\\" - 1;
     if (std::strlen(LinkText) <= root || !SameTextFolded(LinkText, "\\Registry\\", root) ||

@@ -48,6 +48,8 @@ void SinkForComparePath(DataSink *s, const char *expect)
 void SinkByte(DataSink *s, unsigned char b)
 {
     if (s->isPath) {
+        if (b == 0)
+            b = PathZero;
         if (b == '\\' && s->afterSeparator)
             return; // an empty component
         s->afterSeparator = b == '\\';
@@ -281,8 +283,14 @@ bool DecodeEscaped(HiveReader *r, int close, DataSink *s)
             if (IsLineEnd(c))
                 return false;
             HiveNext(r);
-            SinkUnit(s, DecodeEscape(r, c));
-        } else if (c >= 0x80) {
+            if (c < 0x80) {
+                SinkUnit(s, DecodeEscape(r, c));
+                continue;
+            }
+            // Before a byte beyond ASCII it escapes nothing, for Wine: the
+            // character is read as it is written.
+        }
+        if (c >= 0x80) {
             int cp = DecodeUtf8(r, c);
             if (cp >= 0)
                 SinkCodePointAsUnits(s, static_cast<unsigned>(cp));

@@ -24,11 +24,15 @@ struct DataSink {
     int pendingByte;      // half of a UTF-16 unit given byte by byte, or -1
 };
 
+// A zero in a key's name (a link's target may name one), as a path holds it
+// here: a byte that UTF-8 text never holds, so no name asked for has it.
+enum : unsigned char { PathZero = 0xFF };
+
 void SinkForCount(DataSink *s);
 void SinkForStore(DataSink *s, unsigned char *out, std::size_t capacity);
 void SinkForCompare(DataSink *s, const char *expect);
 // As Wine reads a key's name: separators at the start, doubled or at the end
-// stand for none.
+// stand for none, and a zero is PathZero.
 void SinkForComparePath(DataSink *s, const char *expect);
 
 void SinkByte(DataSink *s, unsigned char b);      // a byte as it is

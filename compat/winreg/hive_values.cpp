@@ -10,9 +10,9 @@ bool IsStringType(std::uint32_t type)
 }
 
 // A number as Wine's loader reads one in hex (C's strtoul on a 64-bit host):
-// spaces, a sign and "0x" may lead; no digits read as 0; one too large for
-// 64 bits is all ones; the low 32 bits are kept.
-static std::uint32_t ReadLooseNumber(HiveReader *r)
+// spaces, a sign and "0x" may lead; one too large for 64 bits is all ones;
+// the low 32 bits are kept. Without digits it is 0, and digits is false.
+static std::uint32_t ReadLooseNumber(HiveReader *r, bool *digits)
 {
     const std::uint64_t max = UINT64_MAX;
     std::uint64_t value = 0;
@@ -21,17 +21,30 @@ static std::uint32_t ReadLooseNumber(HiveReader *r)
     HiveSkipBlanks(r);
     if (HivePeek(r) == '+' || HivePeek(r) == '-')
         negative = HiveNext(r) == '-';
-    if (HiveAccept(r, "0") && (HiveAccept(r, "x") || HiveAccept(r, "X")) &&
-        HexDigitValue(HivePeek(r)) < 0)
+    *digits = HiveAccept(r, "0");
+    if (*digits && (HiveAccept(r, "x") || HiveAccept(r, "X")) && HexDigitValue(HivePeek(r)) < 0)
         HiveSeek(r, HiveTell(r) - 1); // "0x" and no digit: the number is the 0
     for (int d = HexDigitValue(HivePeek(r)); d >= 0; d = HexDigitValue(HivePeek(r))) {
         HiveNext(r);
+        *digits = true;
         overflow |= value > (max - static_cast<std::uint64_t>(d)) / 16;
         value = value * 16 + static_cast<std::uint64_t>(d);
     }
     if (overflow)
         return UINT32_MAX;
     return static_cast<std::uint32_t>(negative ? 0 - value : value);
+}
+
+// "hex(N):" after its "hex(": N as a loose number, and where strtoul reads
+// no digits, nothing, so that "):" must come at once.
+static bool ReadHexType(HiveReader *r, std::uint32_t *type)
+{
+    std::int64_t start = HiveTell(r);
+    bool digits;
+    *type = ReadLooseNumber(r, &digits);
+    if (!digits)
+        HiveSeek(r, start);
+    return HiveAccept(r, "):");
 }
 
 // After the '=': the type and the form of the data that follows.
@@ -49,8 +62,7 @@ static bool ReadDataType(HiveReader *r, std::uint32_t *type, HiveDataForm *form)
     else if (HiveAccept(r, "hex:"))
         *type = REG_BINARY, *form = HexForm;
     else if (HiveAccept(r, "hex(")) {
-        *type = ReadLooseNumber(r);
-        if (!HiveAccept(r, "):"))
+        if (!ReadHexType(r, type))
             return false;
         *form = HexForm;
     } else
@@ -58,26 +70,16 @@ static bool ReadDataType(HiveReader *r, std::uint32_t *type, HiveDataForm *form)
     return true;
 }
 
-// At the line's end, a CR before it counted in (no blank is passed over
-// right after the colon, but a CR LF line end is one).
-static bool AtLineEnd(HiveReader *r)
-{
-    if (HivePeek(r) != '\r')
-        return IsLineEnd(HivePeek(r));
-    std::int64_t at = HiveTell(r);
-    HiveNext(r);
-    bool end = IsLineEnd(HivePeek(r));
-    HiveSeek(r, at);
-    return end;
-}
-
 // Past a '\': the rest of the line is passed over and the data goes on at the
-// next line, after its blanks, whatever that holds; only a key line is left
-// for the key it opens (the reader stays before its line end).
+// next line, after its blanks, whatever that holds; false at the file's end,
+// where Wine reads no more line, and at a key line, which is left for the key
+// it opens (the reader stays before its line end).
 static bool ContinueAtNextLine(HiveReader *r)
 {
     HiveSkipLine(r);
     std::int64_t lineStart = HiveTell(r);
+    if (HivePeek(r) < 0)
+        return false;
     HiveSkipBlanks(r);
     if (HivePeek(r) != '[')
         return true;
@@ -85,36 +87,101 @@ static bool ContinueAtNextLine(HiveReader *r)
     return false;
 }
 
-// Comma-separated hex bytes of one or two digits, blanks around the commas.
+// A byte of hex data to sink, which is null when only the data's end is wanted.
+static void GiveHexByte(DataSink *sink, std::uint32_t type, unsigned char byte)
+{
+    if (!sink)
+        return;
+    if (IsStringType(type))
+        SinkUtf16Byte(sink, byte);
+    else
+        SinkByte(sink, byte);
+}
+
+static bool IsHexDigit(int c)
+{
+    return HexDigitValue(c) >= 0;
+}
+
+// Each byte's value as a hex digit, or NotHexDigit: a table, for the runs below.
+enum : unsigned char { NotHexDigit = 16 };
+
+struct HexDigitTable {
+    unsigned char of[256];
+};
+
+static constexpr HexDigitTable MakeHexDigitTable()
+{
+    HexDigitTable t{};
+    for (int c = 0; c < 256; c++) {
+        int d = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : NotHexDigit;
+        t.of[c] = static_cast<unsigned char>(d);
+    }
+    return t;
+}
+
+static constexpr HexDigitTable HexDigits = MakeHexDigitTable();
+
+// Bytes written "hh," one after another, as Wine writes hex data, taken from
+// the buffer at once; whether there were any.
+static bool TakeHexRuns(HiveReader *r, std::uint32_t type, DataSink *sink)
+{
+    const unsigned char *start = r->buffer + r->pos;
+    const unsigned char *p = start;
+    const unsigned char *end = r->buffer + r->end;
+    for (; end - p >= 3 && p[2] == ','; p += 3) {
+        unsigned high = HexDigits.of[p[0]], low = HexDigits.of[p[1]];
+        if (high == NotHexDigit || low == NotHexDigit)
+            break;
+        GiveHexByte(sink, type, static_cast<unsigned char>(high * 16 + low));
+    }
+    r->pos = static_cast<std::size_t>(p - r->buffer);
+    return p != start;
+}
+
+enum HexLineEnd { HexEnds, HexGoesOn, HexMalformed };
+
+// One line's part of hex data, as Wine reads it: bytes, each from a hex
+// digit on as a loose number whose low 32 bits are at most ff, with blanks
+// and a comma after it; then blanks, and the line's end or a '\' (the reader
+// just after it).
+static HexLineEnd ReadHexLine(HiveReader *r, std::uint32_t type, DataSink *sink)
+{
+    for (;;) {
+        if (TakeHexRuns(r, type, sink))
+            HiveSkipBlanks(r); // as after any comma
+        if (!IsHexDigit(HivePeek(r)))
+            break;
+        bool digits;
+        std::uint32_t byte = ReadLooseNumber(r, &digits);
+        if (byte > 0xFF)
+            return HexMalformed;
+        GiveHexByte(sink, type, static_cast<unsigned char>(byte));
+        HiveSkipBlanks(r);
+        HiveAccept(r, ",");
+        HiveSkipBlanks(r);
+    }
+    HiveSkipBlanks(r);
+    if (IsLineEnd(HivePeek(r)))
+        return HexEnds;
+    return HiveAccept(r, "\\") ? HexGoesOn : HexMalformed;
+}
+
+// Hex data from just after its colon, over the lines it goes on to; false
+// when it is malformed.
 static bool ReadHexData(HiveReader *r, std::uint32_t type, DataSink *sink)
 {
-    std::uint32_t byte;
-    if (AtLineEnd(r))
-        return true;
     for (;;) {
-        if (HiveAccept(r, "\\")) {
+        switch (ReadHexLine(r, type, sink)) {
+        case HexEnds: return true;
+        case HexMalformed: return false;
+        case HexGoesOn:
             if (!ContinueAtNextLine(r))
                 return false;
-            if (AtLineEnd(r))
-                return true;
-            continue;
-        }
-        byte = 0;
-        if (ReadDigits(r, 16, 2, &byte) == 0)
-            return false;
-        if (IsStringType(type))
-            SinkUtf16Byte(sink, static_cast<unsigned char>(byte));
-        else
-            SinkByte(sink, static_cast<unsigned char>(byte));
-        HiveSkipBlanks(r);
-        if (HiveAccept(r, ",")) {
-            HiveSkipBlanks(r);
-            if (AtLineEnd(r))
-                return true;
-        } else if (AtLineEnd(r)) {
-            return true;
-        } else if (HivePeek(r) != '\\') {
-            return false; // a byte runs into something that is no separator
+            break;
         }
     }
 }
@@ -123,7 +190,7 @@ static bool ReadHexData(HiveReader *r, std::uint32_t type, DataSink *sink)
 static bool ReadData(HiveReader *r, std::uint32_t type, HiveDataForm form, DataSink *sink)
 {
     std::uint32_t number;
-    bool ok = true;
+    bool digits, ok = true;
 
     switch (form) {
     case QuotedForm:
@@ -131,7 +198,7 @@ static bool ReadData(HiveReader *r, std::uint32_t type, HiveDataForm form, DataS
         SinkUnit(sink, 0);
         break;
     case DwordForm:
-        number = ReadLooseNumber(r);
+        number = ReadLooseNumber(r, &digits);
         for (int i = 0; i < 4; i++)
             SinkByte(sink, static_cast<unsigned char>(number >> (8 * i)));
         break;
@@ -154,111 +221,6 @@ static bool ReadQuotedName(HiveReader *r, DataSink *name)
         closed = DecodeEscaped(r, '"', &rest);
     }
     return closed;
-}
-
-// How ReadHexData goes on through hex data, a byte class at a time.
-enum HexClass : unsigned char {
-    HexDigitClass,
-    HexBlank,
-    HexComma,
-    HexBackslash,
-    HexBracket,
-    HexOther
-};
-enum HexState : unsigned char {
-    HexFirst,      // just after the colon: no blank may come first
-    HexAfterComma, // blanks may follow a comma
-    HexOneDigit,
-    HexTwoDigits,
-    HexAfterByte, // blanks after a byte
-    HexLineStart, // the line the data went on at: blanks, and a key line ends it
-    HexStop,      // the data ends here, well-formed or not: the next line is read
-    HexGoesOn,    // a '\': the data goes on at the next line
-    HexKeyLine,   // a key line, which the data does not take
-};
-
-static const HexState HexNext[HexLineStart + 1][HexOther + 1] = {
-    // digit, blank, comma, backslash, '[', other
-    {HexOneDigit, HexStop, HexStop, HexGoesOn, HexStop, HexStop},             // HexFirst
-    {HexOneDigit, HexAfterComma, HexStop, HexGoesOn, HexStop, HexStop},       // HexAfterComma
-    {HexTwoDigits, HexAfterByte, HexAfterComma, HexGoesOn, HexStop, HexStop}, // HexOneDigit
-    {HexStop, HexAfterByte, HexAfterComma, HexGoesOn, HexStop, HexStop},      // HexTwoDigits
-    {HexStop, HexAfterByte, HexAfterComma, HexGoesOn, HexStop, HexStop},      // HexAfterByte
-    {HexOneDigit, HexLineStart, HexStop, HexGoesOn, HexKeyLine, HexStop},     // HexLineStart
-};
-
-static constexpr HexClass HexClassOf(int c)
-{
-    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))
-        return HexDigitClass;
-    if (IsBlank(c))
-        return HexBlank;
-    switch (c) {
-    case ',': return HexComma;
-    case '\\': return HexBackslash;
-    case '[': return HexBracket;
-    default: return HexOther; // a line end among them
-    }
-}
-
-struct HexClassTable {
-    HexClass of[256];
-};
-
-static constexpr HexClassTable MakeHexClassTable()
-{
-    HexClassTable t{};
-    for (int c = 0; c < 256; c++)
-        t.of[c] = HexClassOf(c);
-    return t;
-}
-
-static constexpr HexClassTable HexClasses = MakeHexClassTable();
-
-static bool IsHexPair(const unsigned char *p)
-{
-    return HexClasses.of[p[0]] == HexDigitClass && HexClasses.of[p[1]] == HexDigitClass;
-}
-
-// Passes over hex data from its start, as ReadHexData reads it, to the start
-// of the next line to read: the data's own lines are taken, whatever they
-// hold, but a key line. Wine writes the bytes in runs of "hh,", which are
-// passed over without a step for each byte.
-static void SkipHexData(HiveReader *r)
-{
-    HexState state = HexFirst;
-    for (;;) {
-        if (r->pos == r->end && !HiveFill(r))
-            return; // the file ends the data
-        const unsigned char *p = r->buffer + r->pos;
-        const unsigned char *end = r->buffer + r->end;
-        for (; p < end; p++) {
-            if (state != HexOneDigit && state != HexTwoDigits && state != HexAfterByte) {
-                const unsigned char *runs = p;
-                while (end - p >= 3 && IsHexPair(p) && p[2] == ',')
-                    p += 3;
-                if (p != runs)
-                    state = HexAfterComma;
-                if (p == end)
-                    break;
-            }
-            state = HexNext[state][HexClasses.of[*p]];
-            if (state == HexStop || state == HexGoesOn) {
-                r->pos = static_cast<std::size_t>(p - r->buffer);
-                HiveSkipLine(r); // past the rest of this line, '\\' or not
-                if (state == HexStop)
-                    return;
-                state = HexLineStart;
-                break;
-            }
-            if (state == HexKeyLine) {
-                r->pos = static_cast<std::size_t>(p - r->buffer);
-                return;
-            }
-        }
-        if (p == end)
-            r->pos = r->end;
-    }
 }
 
 bool ReadValueLine(HiveReader *r, DataSink *nameSink, HiveValue *value)
@@ -285,9 +247,8 @@ bool ReadValueLine(HiveReader *r, DataSink *nameSink, HiveValue *value)
     value->data = HiveTell(r);
     value->size = 0;
     if (value->form == HexForm)
-        SkipHexData(r);
-    else
-        HiveSkipLine(r);
+        ReadHexData(r, value->type, nullptr); // passed over to its last line
+    HiveSkipLine(r);
     return true;
 }
 

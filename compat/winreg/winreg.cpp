@@ -103,6 +103,8 @@ static LONG JoinPath(const char *base, const char *subKey, char *path)
         return ERROR_SUCCESS;
     if (*subKey == '\\')
         return ERROR_BAD_PATHNAME;
+    if (std::strchr(subKey, PathZero))
+        return ERROR_FILE_NOT_FOUND; // no key's name, as UTF-8 never holds it
     while (*subKey) {
         while (*subKey == '\\')
             subKey++;

@@ -5,11 +5,13 @@ user would with a text editor.
 usage: hand-edit.py FILE line NAME TEXT    the line of value NAME becomes TEXT
        hand-edit.py FILE after NAME TEXT   TEXT goes in after that line
        hand-edit.py FILE key TEXT          the key's line becomes TEXT
+       hand-edit.py FILE arch TEXT         the file's #arch= line becomes TEXT
        hand-edit.py FILE end TEXT          TEXT goes at the end of the file
 
 TEXT stands as written (UTF-8), but for <TAB>, <CR>, <LF>, <VT>, <NUL>, <xHH>
 (the byte HH) and <utf16:T> (T as UTF-16 hex data, as Wine writes a link's
-target: 5c,00,52,00,...). It fails unless the place it names is there once."""
+target: 5c,00,52,00,...; <NUL> in T is a zero). It fails unless the place it
+names is there once."""
 import re
 import sys
 
@@ -18,11 +20,12 @@ TOKENS = {b"<TAB>": b"\t", b"<CR>": b"\r", b"<LF>": b"\n", b"<VT>": b"\v", b"<NU
 
 
 def utf16(match):
-    return ",".join("%02x" % b for b in match.group(1).decode("utf-8").encode("utf-16-le")).encode()
+    text = match.group(1).replace(b"<NUL>", b"\0").decode("utf-8")
+    return ",".join("%02x" % b for b in text.encode("utf-16-le")).encode()
 
 
 def decode(text):
-    out = re.sub(rb"<utf16:([^>]*)>", utf16, text.encode("utf-8"))
+    out = re.sub(rb"<utf16:((?:[^<>]|<NUL>)*)>", utf16, text.encode("utf-8"))
     for token, byte in TOKENS.items():
         out = out.replace(token, byte)
     return re.sub(rb"<x([0-9A-Fa-f]{2})>", lambda m: bytes([int(m.group(1), 16)]), out)
@@ -44,6 +47,11 @@ def main():
     section = hive[start:end]
     if mode == "key":
         section = decode(sys.argv[3]) + section[section.index(b"\n"):]
+    elif mode == "arch":
+        if hive.count(b"\n#arch=") != 1:
+            fail("the #arch= line is not there once")
+        at = hive.index(b"\n#arch=") + 1
+        hive = hive[:at] + decode(sys.argv[3]) + hive[hive.index(b"\n", at):]
     elif mode == "end":
         hive += decode(sys.argv[3])
     elif mode in ("line", "after"):
@@ -56,7 +64,7 @@ def main():
         section = b"\n".join(lines)
     else:
         fail("no such edit: " + mode)
-    if mode != "end":
+    if mode not in ("arch", "end"):
         hive = hive[:start] + section + hive[end:]
     with open(path, "wb") as f:
         f.write(hive)

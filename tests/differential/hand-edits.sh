@@ -55,8 +55,9 @@ hand_edit() {
     zero_byte_ends_line) edit line $F '"Fonts"="C:\\nu<NUL>l"' ;;
     text_after_string) edit line $F '"Fonts"="C:\\x"y" junk ; # "' ;;
     good_then_unknown_form) edit line $F '"Fonts"="C:\\first"<LF>"Fonts"=str(4):"C:\\x"' ;;
-    # Hex lists: blanks around commas, none after the colon; a '\' goes on at
-    # the next line, whatever it holds, until an empty one.
+    # Hex lists: blanks around commas, after the colon only before the line's
+    # end or a '\'; a '\' goes on at the next line, whatever it holds, until
+    # an empty one.
     hex_blanks_around_commas) edit line Favorites '"Favorites"=hex:41 ,<TAB>42,<CR>43' ;;
     hex_blank_after_colon) edit line Favorites '"Favorites"=hex: 41,42' ;;
     hex_text_after) edit line Favorites '"Favorites"=hex:41,42 ;x' ;;
@@ -65,6 +66,19 @@ hand_edit() {
     hex_takes_next_line) edit line $F '"Fonts"=hex:41,42,\' ;;
     hex_ends_at_empty_line) edit line Favorites '"Favorites"=hex:41,\<LF><LF>  42' ;;
     hex_type_as_number) edit line Favorites '"Favorites"=hex( 0x3):41,42' ;;
+    # Each byte read as C's strtoul reads hex (the low 32 bits at most ff;
+    # 100000041 is 41 in a 64-bit server only), blanks part bytes as commas
+    # do, and blanks may follow the colon before a '\'.
+    hex_bytes_without_commas) edit line Favorites '"Favorites"=hex:41 42,43<TAB>44' ;;
+    hex_bytes_written_longer) edit line Favorites '"Favorites"=hex:0041,0x42,0X43,00000000000044' ;;
+    hex_byte_of_nine_digits) needs_64bit_server && edit line Favorites '"Favorites"=hex:100000041,42' ;;
+    hex_blank_after_colon_goes_on) edit line Favorites '"Favorites"=hex: <TAB>\<LF>  41,42' ;;
+    # The file's end: the data cannot go on.
+    hex_goes_on_at_file_end) edit end "<LF>$key 1<LF>\"Favorites\"=hex:41,\\" ;;
+    # hex( with blanks or a sign and no digits is no type: empty, and the
+    # line takes no more lines.
+    hex_type_sign_alone) edit line Cookies '"Cookies"=hex(-):41,42' ;;
+    hex_type_blank_alone) edit line Favorites "\"Favorites\"=hex( ):41,\\" ;;
     # Numbers as C's strtoul reads them in a 64-bit server, the low 32 bits
     # kept (a 32-bit one reads 9 to 16 digits as ffffffff).
     dword_nine_digits) needs_64bit_server && edit line Cookies '"Cookies"=dword:414243444' ;;
@@ -98,12 +112,21 @@ hand_edit() {
         edit end "$(link_chain Chain 32 'Software\Linked')$(linked_folders '[Software\\Linked] 1')" ;;
     link_loop) edit key "$(link_lines "$key 1" "$(user_key 'Software\Loop')")" &&
         edit end "$(link_chain Loop 1 'Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders')" ;;
+    # A zero in a target is part of the name, which a key may hold.
+    link_to_a_zero_in_a_name) edit key "$(link_lines "$key 1" "$(user_key 'Software\Zero<NUL>Name')")" &&
+        edit end "$(linked_folders '[Software\\Zero\0Name] 1')" ;;
     link_elsewhere)
         edit key "$(link_lines "$key 1" \
             '\Registry\Machine\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders')" ;;
-    # Raw UTF-8 is read; bytes that are no UTF-8 are dropped.
+    # Raw UTF-8 is read; bytes that are no UTF-8 are dropped; a '\' before
+    # a character beyond ASCII escapes nothing.
     utf8_raw) edit line $F '"Fonts"="C:\\Schriftarten ßäöü"' ;;
     utf8_bad_bytes) edit line $F '"Fonts"="C:\\caf<xE9>é<x80>"' ;;
+    utf8_escaped) edit line $F '"Fonts"="C:\\caf\é \ßen\<xE9>"' ;;
+    # Before the first key line, an #arch= line that names no architecture
+    # Wine knows ends the file.
+    arch_unknown) edit arch '#arch=win16' ;;
+    arch_blank_after) edit arch '#arch=win32 ' ;;
     # random_SEED: random-hand-edit.py's sections and links for that seed.
     random_*) random_edit "${1#random_}" ;;
     *) echo "no such case: $1" >&2; return 1 ;;

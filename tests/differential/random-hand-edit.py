@@ -4,7 +4,10 @@ the Shell Folders key, as a user or a tool might write them, from a seed:
 more sections of the key, other keys holding folder values, and links from
 the key, from the Explorer key above it and from the other keys, to keys of
 this user, to keys that are missing, to the machine's registry and to
-another user's, their targets written in the ways Wine reads.
+another user's, their targets written in the ways Wine reads. Some folder
+values are hex data, written in the ways a hand or a tool may write it:
+bytes of other lengths, parted by blanks or commas, over several lines, and
+now and then malformed.
 
 Wine itself writes a key to where a link leads when the file names it
 below a link that an earlier line made; the native reader does not (the
@@ -76,10 +79,48 @@ def link_value(rnd, target):
     return '"%s"=%s\n' % (name, data)
 
 
+def hex_byte(rnd, b):
+    """A byte as hex data may write it: mostly as Wine does, else longer (with
+    a value that strtoul reads alike in a 32- and a 64-bit server), or, now
+    and then, too large."""
+    form = rnd.random()
+    if form < 0.7:
+        return "%02x" % b
+    if form < 0.97:
+        return rnd.choice(["%02X", "00%02x", "0x%02x", "0X%02x", "0000000000%02x", "%x"]) % b
+    return rnd.choice(["1%02x" % b, "0x", "%02xg" % b])
+
+
+def hex_data(rnd, data):
+    """data's bytes as the text after a hex type's colon."""
+    text = rnd.choice(["", "", "", " \\\n  "])  # blanks then a '\', which goes on
+    for i, b in enumerate(data):
+        text += hex_byte(rnd, b)
+        if i + 1 < len(data):
+            text += rnd.choice([","] * 8 + [", ", " ,", " ", "\t", ",\t"])
+            if rnd.random() < 0.1:
+                text += "\\" + rnd.choice(["", " x"]) + "\n" + rnd.choice(["  ", "", "\t"])
+    return text + rnd.choice([""] * 9 + [",", " ;x"])
+
+
+def hex_value(rnd, text):
+    """A folder value of text as hex data of some type."""
+    tag = rnd.choice(["hex:"] * 4 + ["hex(3):", "hex( 3):", "hex(0):", "hex():", "hex(1):",
+                                     "hex( ):", "hex(-):"])
+    data = text.encode("ascii")
+    if tag == "hex(1):":
+        data = (text + "\0").encode("utf-16-le")
+    return tag + hex_data(rnd, data)
+
+
 def values(rnd, tag):
     lines = ""
     for name in rnd.sample(NAMES, rnd.randint(0, 4)):
-        lines += '"%s"="C:\\\\%s\\\\%s"\n' % (name, tag, name.replace(" ", ""))
+        path = "C:\\%s\\%s" % (tag, name.replace(" ", ""))
+        if rnd.random() < 0.3:
+            lines += '"%s"=%s\n' % (name, hex_value(rnd, path))
+        else:
+            lines += '"%s"="%s"\n' % (name, path.replace("\\", "\\\\"))
     return lines
 
 

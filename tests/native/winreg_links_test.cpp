@@ -189,6 +189,11 @@ INSTANTIATE_TEST_SUITE_P(
                  UserLine + Link(Folders(), ToTarget(), "#link", "hex(6)", std::string(2, '\0')) +
                      Target(),
                  ERROR_FILE_NOT_FOUND, nullptr},
+        // A zero is part of a name to Wine, and a key's name may hold one.
+        LinkCase{"ToAKeyWithAZeroInItsName",
+                 UserLine + Link(Folders(), ThisUser + std::string("Software\\Zero\0Name", 18)) +
+                     Holding("Software\\\\Zero\\0Name", "C:\\\\zero") + Target(),
+                 ERROR_SUCCESS, "C:\\zero"},
         LinkCase{
             "AsAString",
             UserLine +

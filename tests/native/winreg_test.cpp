@@ -113,6 +113,14 @@ INSTANTIATE_TEST_SUITE_P(
                   Bytes("\xef\xbf\xbdx", 5)},
         ValueCase{"RawUtf8", "\"R\"=\"caf\xc3\xa9\"\n", "R", ERROR_SUCCESS, REG_SZ, 6,
                   Bytes("caf\xc3\xa9", 6)},
+        ValueCase{"BackslashBeforeRawUtf8", "\"R\"=\"caf\\\xc3\xa9 \\\xe4\xb8\xad\"\n", "R",
+                  ERROR_SUCCESS, REG_SZ, 10, Bytes("caf\xc3\xa9 \xe4\xb8\xad", 10)},
+        ValueCase{"BackslashBeforeBadUtf8",
+                  "\"R\"=\"A\\\xe9\\\xc3"
+                  "B\"\n",
+                  "R", ERROR_SUCCESS, REG_SZ, 3, Bytes("AB", 3)},
+        ValueCase{"BackslashBeforeRawUtf8InAName", "\"caf\\\xc3\xa9\"=\"x\"\n", "caf\xc3\xa9",
+                  ERROR_SUCCESS, REG_SZ, 2, Bytes("x", 2)},
         ValueCase{"SpacesAroundEquals", "\"Sp\" = \"x\"\n", "Sp", ERROR_SUCCESS, REG_SZ, 2,
                   Bytes("x", 2)},
         ValueCase{"CrLfLineEnd", "\"Cr\"=\"x\"\r\n\"Dw\"=dword:00000001\r\n", "Dw", ERROR_SUCCESS,
@@ -169,9 +177,32 @@ INSTANTIATE_TEST_SUITE_P(
                   Bytes("\0\0\0\0", 4)},
         ValueCase{"HexTypeAsANumber", "\"X\"=hex( -1):41\n", "X", ERROR_SUCCESS, 0xFFFFFFFF, 1,
                   "\x41"},
+        ValueCase{"HexTypeWithoutDigits", "\"X\"=hex():41\n", "X", ERROR_SUCCESS, REG_NONE, 1,
+                  "\x41"},
+        ValueCase{"HexTypeOfABlankAlone", "\"X\"=hex( ):41\n", "X", ERROR_SUCCESS, REG_NONE, 0, ""},
+        ValueCase{"HexTypeOfASignAlone", "\"X\"=hex(-):41\n", "X", ERROR_SUCCESS, REG_NONE, 0, ""},
+        ValueCase{"HexTypeWithoutDigitsTakesNoLine", "\"X\"=hex(+):41,\\\n\"S\"=\"x\"\n", "S",
+                  ERROR_SUCCESS, REG_SZ, 2, Bytes("x", 2)},
         ValueCase{"HexBlanksAroundCommas", "\"B\"=hex:41 ,\t42,\r43,\r\n", "B", ERROR_SUCCESS,
                   REG_BINARY, 3, "\x41\x42\x43"},
         ValueCase{"HexBlankAfterColon", "\"B\"=hex: 41\n", "B", ERROR_SUCCESS, REG_NONE, 0, ""},
+        ValueCase{"HexBlankAfterColonThenLineEnd", "\"B\"=hex: \n", "B", ERROR_SUCCESS, REG_BINARY,
+                  0, ""},
+        ValueCase{"HexBlankAfterColonThenGoesOn", "\"B\"=hex:\t\\\n  41\n", "B", ERROR_SUCCESS,
+                  REG_BINARY, 1, "\x41"},
+        ValueCase{"HexBytesWithoutCommas", "\"B\"=hex:41 42\t4 5\n", "B", ERROR_SUCCESS, REG_BINARY,
+                  4, "\x41\x42\x04\x05"},
+        ValueCase{"HexBytesWrittenLonger", "\"B\"=hex:0041,0x42,0X43,00000000000000000044\n", "B",
+                  ERROR_SUCCESS, REG_BINARY, 4, "\x41\x42\x43\x44"},
+        ValueCase{"HexByteOfItsLow32Bits", "\"B\"=hex:100000041,ffffffff00000042\n", "B",
+                  ERROR_SUCCESS, REG_BINARY, 2, "\x41\x42"},
+        ValueCase{"HexByteBeyond64Bits", "\"B\"=hex:10000000000000041\n", "B", ERROR_SUCCESS,
+                  REG_NONE, 0, ""},
+        ValueCase{"HexByteOfBareZeroX", "\"B\"=hex:41,0x\n", "B", ERROR_SUCCESS, REG_NONE, 0, ""},
+        ValueCase{"HexByteTooLargeEndsTheData", "\"B\"=hex:41,fff,\\\n\"S\"=\"x\"\n", "S",
+                  ERROR_SUCCESS, REG_SZ, 2, Bytes("x", 2)},
+        ValueCase{"HexGoesOnAtALineOfABackslash", "\"B\"=hex:41,\\\n \\\n 42\n", "B", ERROR_SUCCESS,
+                  REG_BINARY, 2, "\x41\x42"},
         ValueCase{"HexEmptyByte", "\"B\"=hex:41, ,42\n", "B", ERROR_SUCCESS, REG_NONE, 0, ""},
         ValueCase{"HexThreeDigits", "\"B\"=hex:414\n", "B", ERROR_SUCCESS, REG_NONE, 0, ""},
         ValueCase{"HexTextAfter", "\"B\"=hex:41 ;x\n", "B", ERROR_SUCCESS, REG_NONE, 0, ""},
@@ -260,7 +291,17 @@ INSTANTIATE_TEST_SUITE_P(
                     Section(Folders(), "[Software\\\\Other\n\"Fonts\"=\"x\"\n"),
                     ERROR_FILE_NOT_FOUND, 0, ""},
         KeyLineCase{"HexGoesOnIntoAKeyLine", Section(Folders(), "\"Cache\"=hex:41,\\\n") + Other(),
-                    ERROR_FILE_NOT_FOUND, 0, ""}),
+                    ERROR_FILE_NOT_FOUND, 0, ""},
+        // Wine reads no line after the file's last: the data cannot go on.
+        KeyLineCase{"HexGoesOnAtTheFileEnd", Section(Folders(), "\"Fonts\"=hex:41,\\\n"),
+                    ERROR_SUCCESS, REG_NONE, ""},
+        KeyLineCase{"HexGoesOnAtTheFileEndWithoutLineFeed",
+                    Section(Folders(), "\"Fonts\"=hex:41,\\"), ERROR_SUCCESS, REG_NONE, ""},
+        KeyLineCase{"HexGoesOnToALastLineWithoutLineFeed",
+                    Section(Folders(), "\"Fonts\"=hex:41,\\\n  42"), ERROR_SUCCESS, REG_BINARY,
+                    "\x41\x42"},
+        KeyLineCase{"HexGoesOnToAnEmptyLastLine", Section(Folders(), "\"Fonts\"=hex:41,\\\n\n"),
+                    ERROR_SUCCESS, REG_BINARY, "\x41"}),
     testing::PrintToStringParamName());
 
 // The key's sections, count of them, the one numbered fontsIn (or each, when
@@ -536,6 +577,38 @@ INSTANTIATE_TEST_SUITE_P(
                       ERROR_FILE_NOT_FOUND},
         KeySearchCase{"LetterAfterTheEnd", WithSection(std::string(ShellFoldersSection) + "2"),
                       ERROR_FILE_NOT_FOUND}),
+    testing::PrintToStringParamName());
+
+// Before the first key line, an "#arch=" line that names no architecture
+// Wine knows ends the file for Wine: what comes after it is not loaded.
+std::string AfterLines(const std::string &lines)
+{
+    return std::string(HiveHeader) + lines + "[" + ShellFoldersSection + FoundLines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ArchLines, KeySearchTest,
+    testing::Values(KeySearchCase{"Win32", AfterLines("#arch=win32\n"), ERROR_SUCCESS},
+                    // A 32-bit prefix's Wine stops here too; here both are known.
+                    KeySearchCase{"Win64", AfterLines("#arch=win64\n"), ERROR_SUCCESS},
+                    KeySearchCase{"CrLf", AfterLines("#arch=win32\r\n"), ERROR_SUCCESS},
+                    KeySearchCase{"ZeroAfterTheName",
+                                  AfterLines(std::string("#arch=win32\0x\n", 14)), ERROR_SUCCESS},
+                    KeySearchCase{"OtherCase", AfterLines("#ARCH=win16\n"), ERROR_SUCCESS},
+                    KeySearchCase{"NoEquals", AfterLines("#arch\n"), ERROR_SUCCESS},
+                    KeySearchCase{"InAKey", AfterLines("[Software\\\\Other] 1\n#arch=win16\n"),
+                                  ERROR_SUCCESS},
+                    KeySearchCase{"Unknown", AfterLines("#arch=win16\n"), ERROR_FILE_NOT_FOUND},
+                    KeySearchCase{"Empty", AfterLines("#arch=\n"), ERROR_FILE_NOT_FOUND},
+                    KeySearchCase{"Indented", AfterLines(" \t#arch=win16\n"), ERROR_FILE_NOT_FOUND},
+                    KeySearchCase{"BlankAfter", AfterLines("#arch=win32 \n"), ERROR_FILE_NOT_FOUND},
+                    KeySearchCase{"TwoCrs", AfterLines("#arch=win32\r\r\n"), ERROR_FILE_NOT_FOUND},
+                    KeySearchCase{"CrBeforeAZero", AfterLines(std::string("#arch=win32\r\0\n", 14)),
+                                  ERROR_FILE_NOT_FOUND},
+                    // Wine stops there too, where no key is open; here only before the
+                    // first key line.
+                    KeySearchCase{"AfterABrokenKeyLine",
+                                  AfterLines("[Software\\\\Broken\n#arch=win16\n"), ERROR_SUCCESS}),
     testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(
