@@ -158,17 +158,6 @@ bool SinkSettled(const DataSink *s)
     return s->expect && (s->differs || (s->length > s->expectLength && !s->continuesPath));
 }
 
-int HexDigitValue(int c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 static int OctalDigitValue(int c)
 {
     return c >= '0' && c <= '7' ? c - '0' : -1;

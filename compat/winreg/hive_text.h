@@ -48,8 +48,18 @@ bool SinkMatched(const DataSink *s);
 bool SinkMatchedBelow(const DataSink *s);
 bool SinkSettled(const DataSink *s);
 
-// A hex digit's value, or -1; ASCII letters folded to upper case.
-int HexDigitValue(int c);
+// A hex digit's value, or -1.
+constexpr int HexDigitValue(int c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+// An ASCII letter folded to upper case.
 inline unsigned char FoldCase(unsigned char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;

@@ -114,11 +114,8 @@ static constexpr HexDigitTable MakeHexDigitTable()
 {
     HexDigitTable t{};
     for (int c = 0; c < 256; c++) {
-        int d = c >= '0' && c <= '9'   ? c - '0'
-                : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                       : NotHexDigit;
-        t.of[c] = static_cast<unsigned char>(d);
+        int d = HexDigitValue(c);
+        t.of[c] = static_cast<unsigned char>(d < 0 ? NotHexDigit : d);
     }
     return t;
 }
