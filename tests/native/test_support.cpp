@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -20,6 +21,30 @@ const char HiveHeader[] = "WINE REGISTRY Version 2\n";
 const char ShellFoldersSection[] =
     "Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders";
 
+// Each test runs in a process of its own: as it exits, the folders it made
+// go, unless it failed, when they stay to be looked into.
+struct MadeDirs {
+    std::vector<std::string> dirs;
+    MadeDirs() = default;
+    MadeDirs(const MadeDirs &) = delete;
+    MadeDirs &operator=(const MadeDirs &) = delete;
+    ~MadeDirs()
+    {
+        if (!testing::UnitTest::GetInstance()->Passed())
+            return;
+        for (const std::string &dir : dirs) {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    }
+};
+
+static std::vector<std::string> &DirsMade()
+{
+    static MadeDirs made;
+    return made.dirs;
+}
+
 std::string MakeTempDir()
 {
     std::string pattern = std::string(TEST_WORK_DIR) + "/tmp.XXXXXX";
@@ -27,6 +52,8 @@ std::string MakeTempDir()
     name.push_back('\0');
     if (!mkdtemp(name.data()))
         ADD_FAILURE() << "mkdtemp " << pattern << ": " << std::strerror(errno);
+    else
+        DirsMade().push_back(name.data());
     return name.data();
 }
 
