@@ -5,6 +5,7 @@
 
 #include <getopt.h>
 
+#include "console/error_line.h"
 #include "console/report_output.h"
 #include "report/shell_folder_names.h"
 #include "report/shell_folder_table.h"
@@ -58,16 +59,11 @@ void WriteUsage()
 }
 
 // One line, in the words of GNU's getopt, with the pointer to --help that
-// GNU tools put on a line of its own. Control characters of the argument
-// are shown as '?', so the message stays one line.
+// GNU tools put on a line of its own.
 static void TellMistake(const char *before, const char *argument, const char *after)
 {
-    std::fprintf(stderr, "shellfolders: %s", before);
-    for (const char *p = argument; *p; p++) {
-        unsigned char ch = static_cast<unsigned char>(*p);
-        std::fputc(ch < 0x20 || ch == 0x7F ? '?' : ch, stderr);
-    }
-    std::fprintf(stderr, "%s; try 'shellfolders --help' for more information\n", after);
+    TellValue(before, argument, after);
+    std::fputs("; try 'shellfolders --help' for more information\n", stderr);
 }
 
 // What getopt_long refused (it tells nothing itself, as opterr is 0): an

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "console/error_line.h"
+
 enum PrefixFound { Found, TooLong, PrefixNotAbsolute, HomeNotAbsolute, NoHome };
 
 static bool IsExecutable(const char *dir, const char *name)
@@ -84,17 +86,6 @@ static PrefixFound FindPrefix(char *prefix, std::size_t size, const char **given
     return Join(home, wine32 ? "/.wine32" : "/.wine", prefix, size);
 }
 
-// One line on standard error, with the value's control characters shown as '?'.
-static void SayRefused(const char *before, const char *value, const char *after)
-{
-    std::fprintf(stderr, "shellfolders: %s", before);
-    for (const char *c = value; c && *c; c++) {
-        int ch = static_cast<unsigned char>(*c);
-        std::fputc(ch < 0x20 || ch == 0x7F ? '?' : ch, stderr);
-    }
-    std::fputs(after, stderr);
-}
-
 bool WinePrefixUsable()
 {
     char prefix[PATH_MAX];
@@ -102,12 +93,12 @@ bool WinePrefixUsable()
 
     switch (FindPrefix(prefix, sizeof prefix, &given)) {
     case PrefixNotAbsolute:
-        SayRefused("invalid directory '", given, "' in WINEPREFIX: not an absolute path\n");
+        TellValue("invalid directory '", given, "' in WINEPREFIX: not an absolute path\n");
         return false;
     case HomeNotAbsolute:
-        SayRefused("the home directory '", given, "' is not an absolute path\n");
+        TellValue("the home directory '", given, "' is not an absolute path\n");
         return false;
-    case NoHome: SayRefused("could not determine your home directory\n", nullptr, ""); return false;
+    case NoHome: TellValue("could not determine your home directory\n", nullptr, ""); return false;
     default: return true; // a prefix too long for a path reads as one without a registry
     }
 }
