@@ -35,8 +35,7 @@ static void MakeNeedle(const char *path, Needle *n)
     n->whole = *path == '\0';
 }
 
-// How many keys on the path its first n bytes name: 0 for none, the root.
-static int KeysIn(const char *path, std::size_t n)
+int KeysIn(const char *path, std::size_t n)
 {
     int keys = n > 0 ? 1 : 0;
     for (std::size_t i = 0; i < n; i++)

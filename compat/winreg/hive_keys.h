@@ -30,6 +30,9 @@ struct KeyPathLinks {
     KeyOnPath keys[HiveKeyPathMax / 2];
 };
 
+// How many keys on the path its first n bytes name: 0 for none, the root.
+int KeysIn(const char *path, std::size_t n);
+
 // One pass over the whole hive for the key at path (components joined by one
 // '\', no leading or trailing one; "" is the root). A key written in more
 // than one section has the values of all of them, as when Wine loads the

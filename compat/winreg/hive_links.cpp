@@ -121,16 +121,6 @@ static bool ReadTarget(HiveReader *r, const HiveValue *value, const char *user, 
     return AppendComponents(at, path, &n, HiveKeyPathMax);
 }
 
-static int KeysOf(const char *path)
-{
-    if (!*path)
-        return 0;
-    int keys = 1;
-    for (; *path; path++)
-        keys += *path == '\\';
-    return keys;
-}
-
 // The path with its first keys, up to the link, replaced by the link's
 // target (in NewPath), each key of which lies one link deeper.
 static bool Retarget(char *path, int link)
@@ -141,7 +131,7 @@ static bool Retarget(char *path, int link)
         rest++; // the target is the root
     if (n + std::strlen(rest) >= HiveKeyPathMax)
         return false;
-    int targetKeys = KeysOf(NewPath);
+    int targetKeys = KeysIn(NewPath, n);
     for (int i = 0; i < targetKeys; i++)
         NewDepths[i] = static_cast<unsigned char>(Depths[link] + 1);
     for (int i = link + 1; i < Links.count; i++)
