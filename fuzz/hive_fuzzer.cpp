@@ -360,8 +360,9 @@ static void CheckKey(const ModelHive &model, const std::string &path, Budget *bu
     for (const std::string &name : NamesFor(named, held)) {
         if (budget->values-- <= 0 || ofKey-- <= 0)
             break;
-        if (!ModelDeparts(held, name))
-            CheckValue(key, path, ModelFindValue(held, name), name, salt++);
+        const ModelValue *value = ModelFindValue(held, name);
+        if (!value || !value->departs)
+            CheckValue(key, path, value, name, salt++);
     }
     Check(RegCloseKey(key) == ERROR_SUCCESS, "the key closes", path);
 }

@@ -479,14 +479,11 @@ void ModelLoad(const std::string &file, ModelHive *hive)
             continue;
         if (text[at] == '[') {
             keyLineSeen = true;
-            std::u16string units;
-            at++;
-            inKey = DecodeText(text, &at, ']', &units);
+            std::string path;
+            inKey = ModelBracketName(text, at, &path);
             if (!inKey)
                 continue; // values up to the next key line belong to none
-            key = KeyAt(hive, Joined(ComponentsOf(Utf8Of(units))), keyDeparts);
-            hive->keys[key].named = true;
-            hive->keys[key].sections++;
+            key = KeyAt(hive, path, keyDeparts);
         } else if (inKey && (text[at] == '@' || text[at] == '"')) {
             ReadValueLine(lines, &i, at, &hive->keys[key], keyDeparts);
         } else if (inKey && StartsWith(text, at, "#link")) {
@@ -507,22 +504,16 @@ const ModelValue *ModelFindValue(const ModelKey &key, const std::string &name)
     return found == key.index.end() ? nullptr : &key.values[found->second];
 }
 
-bool ModelDeparts(const ModelKey &key, const std::string &name)
-{
-    const ModelValue *value = ModelFindValue(key, name);
-    return value && value->departs;
-}
-
 // Where a link leads: its SymbolicLinkValue, read as UTF-16 whatever its
 // type, names "\Registry\User\<Wine's user>\..."; the components below
 // that. False for a target elsewhere or none.
 static bool LinkTarget(const ModelKey &link, std::vector<std::string> *components, bool *departs)
 {
     static const std::string root = "\\REGISTRY\\";
-    *departs |= ModelDeparts(link, "SymbolicLinkValue");
     const ModelValue *value = ModelFindValue(link, "SymbolicLinkValue");
     if (!value)
         return false;
+    *departs |= value->departs;
     std::u16string units = UnitsOf(value->stored); // a zero is part of a name, as in a key's
     std::string start = Utf8Of(units.substr(0, root.size()));
     if (units.size() <= root.size() || ModelFolded(start) != root || units[root.size()] == '\\')
@@ -552,7 +543,6 @@ static ModelOpenResult Resolve(Walk *walk, std::size_t index, int depth, std::si
         *key = index;
         return ModelFound;
     }
-    walk->opening->throughLink = true;
     walk->opening->departs |= walk->hive->namesAnotherUser;
     if (++walk->follows > LinkFollowsChecked)
         walk->opening->departs = true;

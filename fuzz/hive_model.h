@@ -28,10 +28,8 @@ struct ModelValue {
 };
 
 struct ModelKey {
-    std::string path;   // its components joined by one '\', as first named
-    bool named = false; // a section names it, not only a key below it
-    bool link = false;  // a "#link" line stands in one of its sections
-    int sections = 0;
+    std::string path;                         // its components joined by one '\', as first named
+    bool link = false;                        // a "#link" line stands in one of its sections
     bool departs = false;                     // a section where the reader departs names it
     std::vector<ModelValue> values;           // in the order first set
     std::map<std::string, std::size_t> index; // folded name -> values[]
@@ -53,9 +51,8 @@ enum ModelOpenResult {
 
 struct ModelOpening {
     ModelOpenResult result = ModelAbsent;
-    std::size_t key = 0;      // when found: keys[key]
-    bool departs = false;     // a key or link on the way is read where the reader departs
-    bool throughLink = false; // a link was followed on the way
+    std::size_t key = 0;  // when found: keys[key]
+    bool departs = false; // a key or link on the way is read where the reader departs
 };
 
 // Loads the file as Wine does; a file that Wine refuses holds the root alone.
@@ -65,12 +62,10 @@ void ModelLoad(const std::string &file, ModelHive *hive);
 // none) below the root gives, links followed.
 ModelOpening ModelOpen(const ModelHive &hive, const std::string &path);
 
+// The value named name in key, or null. What the model says of one whose
+// departs is set is not to be held against the reader: its last line is
+// read where the reader departs from Wine.
 const ModelValue *ModelFindValue(const ModelKey &key, const std::string &name);
-
-// Whether what the model says of the value named name in key is not to be
-// held against the reader: its last line is read where the reader departs
-// from Wine.
-bool ModelDeparts(const ModelKey &key, const std::string &name);
 
 // The data as the narrow call gives it: strings in UTF-8, all else as stored.
 std::string ModelNarrowData(const ModelValue &value);
