@@ -12,7 +12,6 @@
 namespace
 {
 
-const char KeyPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const BYTE Untouched = 0xCC;
 
 struct ReadCase {
@@ -40,8 +39,9 @@ TEST_P(ReadTest, AnswersAndStores)
     BYTE buffer[512];
     std::memset(buffer, Untouched, sizeof buffer);
 
-    EXPECT_EQ(QueryRegistryValue(HKEY_CURRENT_USER, KeyPath, c.valueName, buffer, c.bufferSize),
-              c.result);
+    EXPECT_EQ(
+        QueryRegistryValue(HKEY_CURRENT_USER, ShellFoldersKey, c.valueName, buffer, c.bufferSize),
+        c.result);
     EXPECT_EQ(WinregOpenKeyCount(), 0) << "the key must be released on every path";
     if (c.result) {
         EXPECT_EQ(std::string(reinterpret_cast<char *>(buffer), c.stored.size()), c.stored);
@@ -72,7 +72,8 @@ TEST(Reader, FailedOpenLeavesBufferUntouched)
     UseHive(HiveWithKey("Software\\\\Elsewhere", "\"Fonts\"=\"C:\\\\windows\\\\Fonts\"\n"));
     BYTE buffer[256];
     std::memset(buffer, Untouched, sizeof buffer);
-    EXPECT_FALSE(QueryRegistryValue(HKEY_CURRENT_USER, KeyPath, "Fonts", buffer, sizeof buffer));
+    EXPECT_FALSE(
+        QueryRegistryValue(HKEY_CURRENT_USER, ShellFoldersKey, "Fonts", buffer, sizeof buffer));
     for (BYTE b : buffer)
         ASSERT_EQ(b, Untouched);
     EXPECT_EQ(WinregOpenKeyCount(), 0);
@@ -82,8 +83,10 @@ TEST(Reader, TwoCallsAgree)
 {
     UseHive(HiveWithKey(ShellFoldersSection, "\"Fonts\"=\"C:\\\\windows\\\\Fonts\"\n"));
     BYTE first[256] = {}, second[256] = {};
-    EXPECT_TRUE(QueryRegistryValue(HKEY_CURRENT_USER, KeyPath, "Fonts", first, sizeof first));
-    EXPECT_TRUE(QueryRegistryValue(HKEY_CURRENT_USER, KeyPath, "Fonts", second, sizeof second));
+    EXPECT_TRUE(
+        QueryRegistryValue(HKEY_CURRENT_USER, ShellFoldersKey, "Fonts", first, sizeof first));
+    EXPECT_TRUE(
+        QueryRegistryValue(HKEY_CURRENT_USER, ShellFoldersKey, "Fonts", second, sizeof second));
     EXPECT_STREQ(reinterpret_cast<char *>(first), "C:\\windows\\Fonts");
     EXPECT_EQ(std::memcmp(first, second, sizeof first), 0);
 }
@@ -93,18 +96,20 @@ TEST(Reader, ManyAbsentValuesLeaveNoHandleOpen)
     UseHive(HiveWithKey(ShellFoldersSection, "\"Fonts\"=\"C:\\\\windows\\\\Fonts\"\n"));
     BYTE buffer[256];
     for (int i = 0; i < 10000; i++)
-        ASSERT_FALSE(
-            QueryRegistryValue(HKEY_CURRENT_USER, KeyPath, "Absent", buffer, sizeof buffer));
+        ASSERT_FALSE(QueryRegistryValue(HKEY_CURRENT_USER, ShellFoldersKey, "Absent", buffer,
+                                        sizeof buffer));
     EXPECT_EQ(WinregOpenKeyCount(), 0);
     // Had handles leaked, the stand-in's table would be full and this would fail.
-    EXPECT_TRUE(QueryRegistryValue(HKEY_CURRENT_USER, KeyPath, "Fonts", buffer, sizeof buffer));
+    EXPECT_TRUE(
+        QueryRegistryValue(HKEY_CURRENT_USER, ShellFoldersKey, "Fonts", buffer, sizeof buffer));
 }
 
 TEST(Reader, AsksForNoWriteRights)
 {
     UseHive(HiveWithKey(ShellFoldersSection, "\"Fonts\"=\"C:\\\\windows\\\\Fonts\"\n"));
     BYTE buffer[256];
-    ASSERT_TRUE(QueryRegistryValue(HKEY_CURRENT_USER, KeyPath, "Fonts", buffer, sizeof buffer));
+    ASSERT_TRUE(
+        QueryRegistryValue(HKEY_CURRENT_USER, ShellFoldersKey, "Fonts", buffer, sizeof buffer));
     const REGSAM writeRights =
         KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | DELETE | WRITE_DAC | WRITE_OWNER;
     EXPECT_EQ(WinregLastAccessMask() & writeRights, 0u);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -18,6 +19,9 @@
 #include "compat/winreg/winreg_testing.h"
 
 const char HiveHeader[] = "WINE REGISTRY Version 2\n";
+const char HiveUserLine[] = ";; All keys relative to REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000\n";
+const char ShellFoldersKey[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const char ShellFoldersSection[] =
     "Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders";
 
@@ -91,9 +95,7 @@ FontsRead ReadFonts(const std::string &hive)
     FontsRead read{ERROR_FILE_NOT_FOUND, ERROR_FILE_NOT_FOUND, 0, ""};
     UseHive(hive);
     HKEY key = nullptr;
-    read.open = RegOpenKeyExA(
-        HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-        0, KEY_READ, &key);
+    read.open = RegOpenKeyExA(HKEY_CURRENT_USER, ShellFoldersKey, 0, KEY_READ, &key);
     if (read.open != ERROR_SUCCESS)
         return read;
     BYTE buffer[64];
@@ -109,8 +111,8 @@ FontsRead ReadFonts(const std::string &hive)
 
 std::string HiveWithKey(const std::string &keyPath, const std::string &valueLines)
 {
-    return std::string(HiveHeader) +
-           ";; All keys relative to REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000\n\n"
+    return std::string(HiveHeader) + HiveUserLine +
+           "\n"
            "#arch=win32\n\n"
            "[Environment] "
            "1797939010\n#time=1dd9207cddae0a8\n\"TEMP\"=\"C:\\\\users\\\\tester\\\\Temp\"\n\n"
@@ -210,6 +212,25 @@ ProcessResult RunProgram(const std::string &program, const std::vector<std::stri
         result.out = ReadFile(outPath);
     result.err = ReadFile(errPath);
     return result;
+}
+
+SavedEnvironment::SavedEnvironment(std::vector<std::string> names) : names_(std::move(names))
+{
+    for (const std::string &name : names_) {
+        const char *value = std::getenv(name.c_str());
+        values_.emplace_back(value ? value : "");
+        set_.push_back(value != nullptr);
+    }
+}
+
+SavedEnvironment::~SavedEnvironment()
+{
+    for (std::size_t i = 0; i < names_.size(); i++) {
+        if (set_[i])
+            setenv(names_[i].c_str(), values_[i].c_str(), 1);
+        else
+            unsetenv(names_[i].c_str());
+    }
 }
 
 std::string ReplaceAll(std::string text, const std::string &from, const std::string &to)

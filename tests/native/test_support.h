@@ -28,8 +28,10 @@ FontsRead ReadFonts(const std::string &hive);
 
 // The hive text Wine writes around one key's section.
 std::string HiveWithKey(const std::string &keyPath, const std::string &valueLines);
+extern const char ShellFoldersKey[];     // the key's path as the registry calls take it
 extern const char ShellFoldersSection[]; // the key's path as user.reg writes it
 extern const char HiveHeader[];          // the first line that makes a file a registry to Wine
+extern const char HiveUserLine[];        // the second line, which names Wine's user
 
 struct ProcessResult {
     int exitStatus; // -1 when it did not exit normally
@@ -44,6 +46,21 @@ enum class Stdout { File, ClosedPipe, Closed, FullDevice };
 // one that has not ended after some seconds is killed, and the test fails.
 ProcessResult RunProgram(const std::string &program, const std::vector<std::string> &args,
                          const std::string &prefix, Stdout stdoutTo = Stdout::File);
+
+// The environment variables a test sets, put back as they were at its end.
+class SavedEnvironment
+{
+public:
+    explicit SavedEnvironment(std::vector<std::string> names);
+    ~SavedEnvironment();
+    SavedEnvironment(const SavedEnvironment &) = delete;
+    SavedEnvironment &operator=(const SavedEnvironment &) = delete;
+
+private:
+    std::vector<std::string> names_;
+    std::vector<std::string> values_;
+    std::vector<bool> set_;
+};
 
 // text with every from in it replaced by to.
 std::string ReplaceAll(std::string text, const std::string &from, const std::string &to);

@@ -6,7 +6,6 @@
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <pwd.h>
@@ -20,36 +19,6 @@
 
 namespace
 {
-
-// The environment variables a case sets, put back as they were at the end.
-class SavedEnvironment
-{
-public:
-    explicit SavedEnvironment(std::vector<std::string> names) : names_(std::move(names))
-    {
-        for (const std::string &name : names_) {
-            const char *value = std::getenv(name.c_str());
-            values_.emplace_back(value ? value : "");
-            set_.push_back(value != nullptr);
-        }
-    }
-    ~SavedEnvironment()
-    {
-        for (std::size_t i = 0; i < names_.size(); i++) {
-            if (set_[i])
-                setenv(names_[i].c_str(), values_[i].c_str(), 1);
-            else
-                unsetenv(names_[i].c_str());
-        }
-    }
-    SavedEnvironment(const SavedEnvironment &) = delete;
-    SavedEnvironment &operator=(const SavedEnvironment &) = delete;
-
-private:
-    std::vector<std::string> names_;
-    std::vector<std::string> values_;
-    std::vector<bool> set_;
-};
 
 void SetOrUnset(const char *name, const char *value)
 {

@@ -17,8 +17,6 @@
 namespace
 {
 
-const char KeyPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-const char UserLine[] = ";; All keys relative to REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000\n";
 // The start of a target in this user's registry.
 const char ThisUser[] = "\\Registry\\User\\S-1-5-21-0-0-0-1000\\";
 
@@ -40,14 +38,20 @@ std::string Utf16Hex(const std::string &text, const std::string &after = "")
     return hex;
 }
 
+// A section for key, as user.reg writes its name, holding lines.
+std::string Section(const std::string &key, const std::string &lines)
+{
+    return "\n[" + key + "] 1\n" + lines;
+}
+
 // A section for key (as user.reg writes its name) that makes it a link to
 // target, as Wine writes one; the #link line and the value's type may vary.
 std::string Link(const std::string &key, const std::string &target,
                  const std::string &linkLine = "#link", const std::string &type = "hex(6)",
                  const std::string &after = "")
 {
-    return "\n[" + key + "] 1\n" + linkLine + "\n\"SymbolicLinkValue\"=" + type + ":" +
-           Utf16Hex(target, after) + "\n";
+    return Section(key, linkLine + "\n\"SymbolicLinkValue\"=" + type + ":" +
+                            Utf16Hex(target, after) + "\n");
 }
 
 std::string Folders()
@@ -55,15 +59,10 @@ std::string Folders()
     return ShellFoldersSection;
 }
 
-std::string Section(const std::string &key, const std::string &lines)
-{
-    return "\n[" + key + "] 1\n" + lines;
-}
-
 // A key holding Fonts.
 std::string Holding(const std::string &key, const std::string &fonts)
 {
-    return "\n[" + key + "] 1\n\"Fonts\"=\"" + fonts + "\"\n";
+    return Section(key, "\"Fonts\"=\"" + fonts + "\"\n");
 }
 
 // The usual target: Software\Target, its Fonts C:\target.
@@ -128,33 +127,35 @@ TEST_P(LinkTest, ShellFolders)
 INSTANTIATE_TEST_SUITE_P(
     Targets, LinkTest,
     testing::Values(
-        LinkCase{"ToAKeyOfThisUser", UserLine + Link(Folders(), ToTarget()) + Target(),
+        LinkCase{"ToAKeyOfThisUser", HiveUserLine + Link(Folders(), ToTarget()) + Target(),
                  ERROR_SUCCESS, "C:\\target"},
-        LinkCase{"TargetWrittenBefore", UserLine + Target() + Link(Folders(), ToTarget()),
+        LinkCase{"TargetWrittenBefore", HiveUserLine + Target() + Link(Folders(), ToTarget()),
                  ERROR_SUCCESS, "C:\\target"},
         LinkCase{"OnTheWay",
-                 UserLine +
+                 HiveUserLine +
                      Link("Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer",
                           ThisUser + std::string("Software\\Other")) +
                      Holding("Software\\\\Other\\\\Shell Folders", "C:\\\\other"),
                  ERROR_SUCCESS, "C:\\other"},
         LinkCase{"ItsOwnValuesHidden",
-                 UserLine + Link(Folders(), ToTarget()) + "\"Fonts\"=\"C:\\\\own\"\n" + Target(),
+                 HiveUserLine + Link(Folders(), ToTarget()) + "\"Fonts\"=\"C:\\\\own\"\n" +
+                     Target(),
                  ERROR_SUCCESS, "C:\\target"},
         LinkCase{"ToTheRoot",
-                 UserLine + Link(Folders(), "\\Registry\\User\\S-1-5-21-0-0-0-1000") +
+                 HiveUserLine + Link(Folders(), "\\Registry\\User\\S-1-5-21-0-0-0-1000") +
                      Holding("", "C:\\\\root"),
                  ERROR_SUCCESS, "C:\\root"},
         LinkCase{"TargetMissing",
-                 UserLine + Link(Folders(), ThisUser + std::string("Software\\Nowhere")),
+                 HiveUserLine + Link(Folders(), ThisUser + std::string("Software\\Nowhere")),
                  ERROR_FILE_NOT_FOUND, nullptr},
         // Wine finds these, outside user.reg: here they are no key.
         LinkCase{"ToTheMachine",
-                 UserLine + Link(Folders(), "\\Registry\\Machine\\Software\\Microsoft\\Windows\\"
-                                            "CurrentVersion\\Explorer\\Shell Folders"),
+                 HiveUserLine + Link(Folders(),
+                                     "\\Registry\\Machine\\Software\\Microsoft\\Windows\\"
+                                     "CurrentVersion\\Explorer\\Shell Folders"),
                  ERROR_FILE_NOT_FOUND, nullptr},
         LinkCase{"ToAnotherUser",
-                 UserLine +
+                 HiveUserLine +
                      Link(Folders(), "\\Registry\\User\\S-1-5-21-1-2-3-4\\Software\\Target") +
                      Target(),
                  ERROR_FILE_NOT_FOUND, nullptr}),
@@ -167,59 +168,62 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LinkCase{
             "OtherCaseAndDoubledSeparators",
-            UserLine +
+            HiveUserLine +
                 Link(Folders(), "\\REGISTRY\\user\\\\s-1-5-21-0-0-0-1000\\\\software\\TARGET\\") +
                 Target(),
             ERROR_SUCCESS, "C:\\target"},
         LinkCase{"SeparatorAfterTheRoot",
-                 UserLine +
+                 HiveUserLine +
                      Link(Folders(), "\\Registry\\\\User\\S-1-5-21-0-0-0-1000\\Software\\Target") +
                      Target(),
                  ERROR_FILE_NOT_FOUND, nullptr},
         LinkCase{"NoRoot",
-                 UserLine + Link(Folders(), "\\Registry2\\User\\S-1-5-21-0-0-0-1000") + Target(),
+                 HiveUserLine + Link(Folders(), "\\Registry2\\User\\S-1-5-21-0-0-0-1000") +
+                     Target(),
                  ERROR_FILE_NOT_FOUND, nullptr},
         LinkCase{"OfAnyHexType",
-                 UserLine + Link(Folders(), ToTarget(), "#link", "hex(1)") + Target(),
+                 HiveUserLine + Link(Folders(), ToTarget(), "#link", "hex(1)") + Target(),
                  ERROR_SUCCESS, "C:\\target"},
         LinkCase{"WithAnOddByte",
-                 UserLine + Link(Folders(), ToTarget(), "#link", "hex(6)", "A") + Target(),
+                 HiveUserLine + Link(Folders(), ToTarget(), "#link", "hex(6)", "A") + Target(),
                  ERROR_SUCCESS, "C:\\target"},
         LinkCase{"WithItsZero",
-                 UserLine + Link(Folders(), ToTarget(), "#link", "hex(6)", std::string(2, '\0')) +
+                 HiveUserLine +
+                     Link(Folders(), ToTarget(), "#link", "hex(6)", std::string(2, '\0')) +
                      Target(),
                  ERROR_FILE_NOT_FOUND, nullptr},
         // A zero is part of a name to Wine, and a key's name may hold one.
         LinkCase{"ToAKeyWithAZeroInItsName",
-                 UserLine + Link(Folders(), ThisUser + std::string("Software\\Zero\0Name", 18)) +
+                 HiveUserLine +
+                     Link(Folders(), ThisUser + std::string("Software\\Zero\0Name", 18)) +
                      Holding("Software\\\\Zero\\0Name", "C:\\\\zero") + Target(),
                  ERROR_SUCCESS, "C:\\zero"},
         LinkCase{
             "AsAString",
-            UserLine +
+            HiveUserLine +
                 Section(Folders(),
                         "#link\n\"SymbolicLinkValue\"=\"\\\\Registry\\\\User\\\\S-1-5-21-0-0-0-"
                         "1000\\\\Software\\\\Target\"\n") +
                 Target(),
             ERROR_FILE_NOT_FOUND, nullptr},
         LinkCase{"BadHex",
-                 UserLine +
+                 HiveUserLine +
                      Section(Folders(), "#link\n\"SymbolicLinkValue\"=hex(6):" +
                                             Utf16Hex(ToTarget()) + ",zz\n") +
                      Target(),
                  ERROR_FILE_NOT_FOUND, nullptr},
         LinkCase{"ValueNameInOtherCase",
-                 UserLine +
+                 HiveUserLine +
                      Section(Folders(),
                              "#link\n\"symboliclinkVALUE\"=hex(6):" + Utf16Hex(ToTarget()) + "\n") +
                      Target(),
                  ERROR_SUCCESS, "C:\\target"},
         LinkCase{"LastTargetHolds",
-                 UserLine + Link(Folders(), ThisUser + std::string("Software\\Nowhere")) +
+                 HiveUserLine + Link(Folders(), ThisUser + std::string("Software\\Nowhere")) +
                      Link(Folders(), ToTarget()) + Target(),
                  ERROR_SUCCESS, "C:\\target"},
         LinkCase{"NoTarget",
-                 UserLine + Section(Folders(), "#link\n\"Fonts\"=\"C:\\\\own\"\n") + Target(),
+                 HiveUserLine + Section(Folders(), "#link\n\"Fonts\"=\"C:\\\\own\"\n") + Target(),
                  ERROR_FILE_NOT_FOUND, nullptr}),
     testing::PrintToStringParamName());
 
@@ -228,22 +232,22 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     LinkLine, LinkTest,
     testing::Values(
-        LinkCase{"Indented", UserLine + Link(Folders(), ToTarget(), " \t#link") + Target(),
+        LinkCase{"Indented", HiveUserLine + Link(Folders(), ToTarget(), " \t#link") + Target(),
                  ERROR_SUCCESS, "C:\\target"},
-        LinkCase{"WithMoreText", UserLine + Link(Folders(), ToTarget(), "#linked") + Target(),
+        LinkCase{"WithMoreText", HiveUserLine + Link(Folders(), ToTarget(), "#linked") + Target(),
                  ERROR_SUCCESS, "C:\\target"},
-        LinkCase{"InOtherCase", UserLine + Link(Folders(), ToTarget(), "#LINK") + Target(),
+        LinkCase{"InOtherCase", HiveUserLine + Link(Folders(), ToTarget(), "#LINK") + Target(),
                  ERROR_SUCCESS, nullptr},
         LinkCase{"AfterTheTarget",
-                 UserLine + Link(Folders(), ToTarget(), "; no link yet") + "#link\n" + Target(),
+                 HiveUserLine + Link(Folders(), ToTarget(), "; no link yet") + "#link\n" + Target(),
                  ERROR_SUCCESS, "C:\\target"},
         LinkCase{"InAnotherSection",
-                 UserLine + Link(Folders(), ToTarget(), "; no link yet") + Target() +
+                 HiveUserLine + Link(Folders(), ToTarget(), "; no link yet") + Target() +
                      Section(Folders(), "#link\n"),
                  ERROR_SUCCESS, "C:\\target"},
         // Wine then opens nothing at all; here the root is never a link.
         LinkCase{"OnTheRoot",
-                 UserLine + Link("", ToTarget()) +
+                 HiveUserLine + Link("", ToTarget()) +
                      Link(Folders(), "\\Registry\\User\\S-1-5-21-0-0-0-1000") +
                      Holding("", "C:\\\\root") + Target(),
                  ERROR_SUCCESS, "C:\\root"}),
@@ -253,29 +257,30 @@ INSTANTIATE_TEST_SUITE_P(
 // counting one deeper than the link whose target it is.
 INSTANTIATE_TEST_SUITE_P(
     Chains, LinkTest,
-    testing::Values(LinkCase{"OfThree",
-                             UserLine + Link(Folders(), ThisUser + std::string("Software\\C0")) +
-                                 Chain("C", 2, "Software\\Target") + Target(),
-                             ERROR_SUCCESS, "C:\\target"},
-                    LinkCase{"OfTheDeepest",
-                             UserLine + Link(Folders(), ThisUser + std::string("Software\\C0")) +
-                                 Chain("C", LinkDepthMax - 1, "Software\\Target") + Target(),
-                             ERROR_SUCCESS, "C:\\target"},
-                    LinkCase{"OneTooDeep",
-                             UserLine + Link(Folders(), ThisUser + std::string("Software\\C0")) +
-                                 Chain("C", LinkDepthMax, "Software\\Target") + Target(),
-                             ERROR_FILE_NOT_FOUND, nullptr},
-                    LinkCase{"DeepestThroughATarget", UserLine + ChainInATarget(16, 16),
-                             ERROR_SUCCESS, "C:\\target"},
-                    LinkCase{"OneTooDeepThroughATarget", UserLine + ChainInATarget(16, 17),
-                             ERROR_FILE_NOT_FOUND, nullptr},
-                    LinkCase{"Loop",
-                             UserLine + Link(Folders(), ThisUser + std::string("Software\\Loop")) +
-                                 Link("Software\\\\Loop", ThisUser + std::string(KeyPath)),
-                             ERROR_FILE_NOT_FOUND, nullptr},
-                    LinkCase{"ToItself",
-                             UserLine + Link(Folders(), ThisUser + std::string(KeyPath)),
-                             ERROR_FILE_NOT_FOUND, nullptr}),
+    testing::Values(
+        LinkCase{"OfThree",
+                 HiveUserLine + Link(Folders(), ThisUser + std::string("Software\\C0")) +
+                     Chain("C", 2, "Software\\Target") + Target(),
+                 ERROR_SUCCESS, "C:\\target"},
+        LinkCase{"OfTheDeepest",
+                 HiveUserLine + Link(Folders(), ThisUser + std::string("Software\\C0")) +
+                     Chain("C", LinkDepthMax - 1, "Software\\Target") + Target(),
+                 ERROR_SUCCESS, "C:\\target"},
+        LinkCase{"OneTooDeep",
+                 HiveUserLine + Link(Folders(), ThisUser + std::string("Software\\C0")) +
+                     Chain("C", LinkDepthMax, "Software\\Target") + Target(),
+                 ERROR_FILE_NOT_FOUND, nullptr},
+        LinkCase{"DeepestThroughATarget", HiveUserLine + ChainInATarget(16, 16), ERROR_SUCCESS,
+                 "C:\\target"},
+        LinkCase{"OneTooDeepThroughATarget", HiveUserLine + ChainInATarget(16, 17),
+                 ERROR_FILE_NOT_FOUND, nullptr},
+        LinkCase{"Loop",
+                 HiveUserLine + Link(Folders(), ThisUser + std::string("Software\\Loop")) +
+                     Link("Software\\\\Loop", ThisUser + std::string(ShellFoldersKey)),
+                 ERROR_FILE_NOT_FOUND, nullptr},
+        LinkCase{"ToItself",
+                 HiveUserLine + Link(Folders(), ThisUser + std::string(ShellFoldersKey)),
+                 ERROR_FILE_NOT_FOUND, nullptr}),
     testing::PrintToStringParamName());
 
 // Wine takes every user.reg as its own user's; here the user is the one the
@@ -298,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A key opened below an open key that a link led to: below its target.
 TEST(Link, OpenBelowAKeyALinkLedTo)
 {
-    UseHive(HiveHeader + std::string(UserLine) +
+    UseHive(HiveHeader + std::string(HiveUserLine) +
             Link("Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer",
                  ThisUser + std::string("Software\\Other")) +
             Holding("Software\\\\Other\\\\Shell Folders", "C:\\\\other"));
@@ -324,7 +329,7 @@ TEST(Link, OpenBelowAKeyALinkLedTo)
 // each "\x" of the path is one link more.
 TEST(Link, AtMostSoManyForOneOpen)
 {
-    UseHive(HiveHeader + std::string(UserLine) +
+    UseHive(HiveHeader + std::string(HiveUserLine) +
             Link("Software\\\\K\\\\x", ThisUser + std::string("Software\\K")) +
             "\n[Software\\\\K] 1\n\"Fonts\"=\"C:\\\\k\"\n");
     for (int links : {int{LinkFollowMax}, LinkFollowMax + 1}) {

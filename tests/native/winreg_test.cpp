@@ -18,13 +18,12 @@
 namespace
 {
 
-const char KeyPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const BYTE Untouched = 0xCC;
 
 HKEY OpenShellFolders()
 {
     HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, ShellFoldersKey, 0, KEY_READ, &key), ERROR_SUCCESS);
     return key;
 }
 
@@ -398,7 +397,7 @@ TEST_P(OpenTest, Open)
 INSTANTIATE_TEST_SUITE_P(
     Paths, OpenTest,
     testing::Values(
-        OpenCase{"Exact", KeyPath, KEY_READ, ERROR_SUCCESS},
+        OpenCase{"Exact", ShellFoldersKey, KEY_READ, ERROR_SUCCESS},
         OpenCase{"OtherCase",
                  "SOFTWARE\\microsoft\\WINDOWS\\currentversion\\explorer\\shell folders",
                  KEY_QUERY_VALUE, ERROR_SUCCESS},
@@ -416,8 +415,8 @@ INSTANTIATE_TEST_SUITE_P(
                  KEY_READ, ERROR_FILE_NOT_FOUND},
         OpenCase{"Root", "", KEY_READ, ERROR_SUCCESS},
         OpenCase{"NullSubKeyIsRoot", nullptr, KEY_READ, ERROR_SUCCESS},
-        OpenCase{"AllAccessRefused", KeyPath, KEY_ALL_ACCESS, ERROR_ACCESS_DENIED},
-        OpenCase{"WriteRefused", KeyPath, KEY_WRITE, ERROR_ACCESS_DENIED}),
+        OpenCase{"AllAccessRefused", ShellFoldersKey, KEY_ALL_ACCESS, ERROR_ACCESS_DENIED},
+        OpenCase{"WriteRefused", ShellFoldersKey, KEY_WRITE, ERROR_ACCESS_DENIED}),
     testing::PrintToStringParamName());
 
 TEST(Open, HandlesAndRoots)
@@ -434,7 +433,7 @@ TEST(Open, HandlesAndRoots)
     EXPECT_EQ(RegQueryValueExA(folders, "Fonts", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
     EXPECT_EQ(size, 2u);
     EXPECT_EQ(RegOpenKeyExA(microsoft, "\\Windows", 0, KEY_READ, &key), ERROR_BAD_PATHNAME);
-    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, nullptr),
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, ShellFoldersKey, 0, KEY_READ, nullptr),
               ERROR_INVALID_PARAMETER);
     EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &key),
               ERROR_FILE_NOT_FOUND);
@@ -529,7 +528,7 @@ TEST_P(KeySearchTest, FindsTheKeyAndNothingElse)
     const KeySearchCase &c = GetParam();
     UseHive(c.hive);
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key), c.status);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, ShellFoldersKey, 0, KEY_READ, &key), c.status);
     if (c.status != ERROR_SUCCESS)
         return;
     char buffer[8] = "";
@@ -663,7 +662,7 @@ TEST(Hive, BlanksBeforeAKeyLineAcrossTheRefill)
             ASSERT_EQ(hive.find('[', refill - 8), bracket);
             UseHive(hive);
             HKEY key = nullptr;
-            EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key),
+            EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, ShellFoldersKey, 0, KEY_READ, &key),
                       lineStart ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND)
                 << "'[' at " << bracket << (lineStart ? "" : ", after text");
             if (lineStart)
@@ -770,7 +769,8 @@ TEST(Hive, FileWithoutTheHeaderHoldsOnlyTheRoot)
     std::string hive = HiveWithKey(ShellFoldersSection, "\"Fonts\"=\"x\"\n");
     UseHive(hive.substr(hive.find('\n') + 1));
     HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, ShellFoldersKey, 0, KEY_READ, &key),
+              ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "", 0, KEY_READ, &key), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 }
@@ -782,34 +782,33 @@ TEST(Hive, WhereItIsLookedFor)
     ASSERT_EQ(mkdir(wine.c_str(), 0700), 0);
     ASSERT_EQ(mkdir((wine + "/.wine").c_str(), 0700), 0);
     WriteFile(wine + "/.wine/user.reg", HiveWithKey(ShellFoldersSection, "\"Fonts\"=\"x\"\n"));
-    std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-    std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    SavedEnvironment saved({"HOME", "PATH", "WINEPREFIX"});
     HKEY key = nullptr;
 
     unsetenv("WINEPREFIX");
     setenv("HOME", wine.c_str(), 1);
     setenv("PATH", home.c_str(), 1); // no Wine whose launcher picks another folder
     WinregForgetHive();
-    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key), ERROR_SUCCESS)
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, ShellFoldersKey, 0, KEY_READ, &key), ERROR_SUCCESS)
         << "~/.wine/user.reg without WINEPREFIX";
     RegCloseKey(key);
 
     setenv("WINEPREFIX", (home + "/missing").c_str(), 1);
     WinregForgetHive();
-    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND)
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, ShellFoldersKey, 0, KEY_READ, &key),
+              ERROR_FILE_NOT_FOUND)
         << "WINEPREFIX wins, and a missing hive holds no key";
 
     std::string dirPrefix = MakeTempDir();
     ASSERT_EQ(mkdir((dirPrefix + "/user.reg").c_str(), 0700), 0);
     setenv("WINEPREFIX", dirPrefix.c_str(), 1);
     WinregForgetHive();
-    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath, 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND)
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, ShellFoldersKey, 0, KEY_READ, &key),
+              ERROR_FILE_NOT_FOUND)
         << "a hive that is a folder";
     EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "", 0, KEY_READ, &key), ERROR_SUCCESS)
         << "the root is always there";
     RegCloseKey(key);
-    setenv("HOME", oldHome.c_str(), 1);
-    setenv("PATH", oldPath.c_str(), 1);
 }
 
 } // namespace
