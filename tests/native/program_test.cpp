@@ -29,11 +29,6 @@ void PrintTo(const ReportCase &c, std::ostream *os)
     *os << c.name;
 }
 
-std::string FreshHive()
-{
-    return ReadFile(std::string(TEST_SOURCE_DIR) + "/fixtures/fresh-user.reg");
-}
-
 std::string WithoutLines(const std::string &text, const std::string &start)
 {
     if (start.empty())
@@ -391,11 +386,6 @@ struct OptionCase {
 void PrintTo(const OptionCase &c, std::ostream *os)
 {
     *os << c.name;
-}
-
-std::string ExpectedUnixReport(const std::string &name, const std::string &prefix)
-{
-    return ReplaceAll(ExpectedReport(name), "@PREFIX@", prefix);
 }
 
 const char UsageStart[] = "Usage: shellfolders [OPTION]... [FOLDER]...\n";

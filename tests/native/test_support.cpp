@@ -246,3 +246,13 @@ std::string ExpectedReport(const std::string &name)
     EXPECT_FALSE(text.empty()) << "no expected report " << name;
     return ReplaceAll(text, "@USER@", "tester");
 }
+
+std::string ExpectedUnixReport(const std::string &name, const std::string &prefix)
+{
+    return ReplaceAll(ExpectedReport(name), "@PREFIX@", prefix);
+}
+
+std::string FreshHive()
+{
+    return ReadFile(std::string(TEST_SOURCE_DIR) + "/fixtures/fresh-user.reg");
+}

@@ -65,7 +65,12 @@ private:
 // text with every from in it replaced by to.
 std::string ReplaceAll(std::string text, const std::string &from, const std::string &to);
 
-// An expected report from tests/expected, with the fixture's user name in it.
+// An expected report from tests/expected, with the fixture's user name in it;
+// for --unix, with the prefix's folder in it too.
 std::string ExpectedReport(const std::string &name);
+std::string ExpectedUnixReport(const std::string &name, const std::string &prefix);
+
+// The user.reg of a fresh Wine prefix, whose report the expected ones are.
+std::string FreshHive();
 
 #endif

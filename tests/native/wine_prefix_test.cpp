@@ -205,11 +205,10 @@ INSTANTIATE_TEST_SUITE_P(
 // winepath -u gives one slash after a prefix set with trailing ones.
 TEST(WinePrefix, UnixPathsWithTrailingSlashes)
 {
-    std::string prefix =
-        MakePrefix(ReadFile(std::string(TEST_SOURCE_DIR) + "/fixtures/fresh-user.reg"));
+    std::string prefix = MakePrefix(FreshHive());
     ProcessResult run = RunProgram(SHELLFOLDERS_BINARY, {"--unix"}, prefix + "//");
     EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.out, ReplaceAll(ExpectedReport("unix_without_dosdevices"), "@PREFIX@", prefix));
+    EXPECT_EQ(run.out, ExpectedUnixReport("unix_without_dosdevices", prefix));
 }
 
 } // namespace
