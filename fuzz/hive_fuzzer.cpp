@@ -331,14 +331,10 @@ static std::vector<std::string> NamesFor(const ModelKey &own, const ModelKey &ke
     return names;
 }
 
-// How many value names are left to ask for: in all, and of one key.
-struct Budget {
-    int values = ValueMax;
-    int ofKey = KeyValueMax;
-};
-
-// One key path through the calls: whether it opens, and then its values.
-static void CheckKey(const ModelHive &model, const std::string &path, Budget *budget, unsigned salt)
+// One key path through the calls: whether it opens, and then up to ofKey of
+// its values, while valuesLeft (the input's budget of value names) lasts.
+static void CheckKey(const ModelHive &model, const std::string &path, int *valuesLeft, int ofKey,
+                     unsigned salt)
 {
     ModelOpening opening = ModelOpen(model, path);
     if (path.size() > PathMax || opening.departs)
@@ -356,9 +352,8 @@ static void CheckKey(const ModelHive &model, const std::string &path, Budget *bu
     const ModelKey &held = model.keys[opening.key];
     auto own = model.index.find(ModelFolded(path));
     const ModelKey &named = own == model.index.end() ? held : model.keys[own->second];
-    int ofKey = budget->ofKey;
     for (const std::string &name : NamesFor(named, held)) {
-        if (budget->values-- <= 0 || ofKey-- <= 0)
+        if ((*valuesLeft)-- <= 0 || ofKey-- <= 0)
             break;
         const ModelValue *value = ModelFindValue(held, name);
         if (!value || !value->departs)
@@ -420,18 +415,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     ModelHive model;
     ModelLoad(hive, &model);
-    Budget budget;
+    int valuesLeft = ValueMax;
     std::vector<std::string> paths = BracketPaths(hive);
-    CheckKey(model, "", &budget, 0); // the root, whose values a section "[]" sets
+    CheckKey(model, "", &valuesLeft, KeyValueMax, 0); // the root, whose values a section "[]" sets
     for (std::size_t i = 0; i < paths.size(); i++) {
         auto salt = static_cast<unsigned>(i);
-        budget.ofKey = KeyValueMax;
-        CheckKey(model, paths[i], &budget, salt);
+        CheckKey(model, paths[i], &valuesLeft, KeyValueMax, salt);
         if (i < ChangedPathMax) {
-            // Enough to show which key they reach.
-            budget.ofKey = 1;
-            CheckKey(model, OtherSpelling(paths[i], salt % 3), &budget, salt + 1);
-            CheckKey(model, NearMiss(paths[i], salt % 3), &budget, salt + 2);
+            // One value each: enough to show which key they reach.
+            CheckKey(model, OtherSpelling(paths[i], salt % 3), &valuesLeft, 1, salt + 1);
+            CheckKey(model, NearMiss(paths[i], salt % 3), &valuesLeft, 1, salt + 2);
         }
     }
     if (!paths.empty())
