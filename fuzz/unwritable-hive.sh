@@ -5,9 +5,9 @@
 # (ulimit -f 0, and the signal that would end the process ignored, by us and
 # by libFuzzer), so the hive's write fails as on a full disk, without root or
 # a disk to fill.
-# usage: unwritable-hive.sh FUZZER SEED WORK-DIR
+# usage: unwritable-hive.sh FUZZER SEED WORK-DIR (it works in WORK-DIR/unwritable)
 set -u
-fuzzer=$1 seed=$2 work=$3
+fuzzer=$1 seed=$2 work=$3/unwritable # a folder of its own in the one given
 rm -rf "$work"
 mkdir -p "$work"
 # Its output comes through a pipe, which the limit does not touch.

@@ -61,8 +61,8 @@ expect '' shellfolders --vers -
 
 # Every name offered for an empty word, as the shell reads the reply, is a
 # folder the program shows alone on its line; and they are --help's names.
-rm -rf "$work"
 mkdir -p "$work"
+rm -f "$work/user.reg" "$work/offered" "$work/listed" # its own, and nothing else there
 cp "$hive" "$work/user.reg"
 mapfile -t offered < <(replies shellfolders '')
 [ ${#offered[@]} -eq 23 ] || { echo "${#offered[@]} names offered, not 23"; fail=1; }

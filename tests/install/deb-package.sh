@@ -7,8 +7,8 @@
 set -eu
 deb=$1 work=$2 version=$3 kind=$4
 arch=$(dpkg --print-architecture)
-rm -rf "$work"
 mkdir -p "$work"
+rm -rf "$work/root" "$work/empty" "$work/changelog" # its own, and nothing else there
 fail() { echo "$deb: $*"; exit 1; }
 [ "${deb##*/}" = "shellfolders_${version}_$arch.deb" ] || fail "is not named for its version and architecture"
 

@@ -5,8 +5,8 @@
 set -eu
 export LC_ALL=C # the verdicts are read in English
 deb=$1 work=$2 cxx=$3
-rm -rf "$work"
 mkdir -p "$work"
+rm -rf "$work/root" "$work/probe" "$work/probe.cpp" # its own, and nothing else there
 dpkg-deb -x "$deb" "$work/root"
 
 # Control-flow protection (x86's IBT and SHSTK) and branch protection

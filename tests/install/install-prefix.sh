@@ -2,9 +2,9 @@
 # `cmake --install` puts the program, its manual page and its bash
 # completion into a prefix, and nothing else; the installed program writes
 # the report.
-# usage: install-prefix.sh BUILD-DIR PREFIX TESTS-DIR
+# usage: install-prefix.sh BUILD-DIR WORK-DIR TESTS-DIR (the prefix is WORK-DIR/prefix)
 set -eu
-build=$1 prefix=$2 tests=$3
+build=$1 prefix=$2/prefix tests=$3
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 cd "$prefix"

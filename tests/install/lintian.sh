@@ -5,7 +5,7 @@
 # usage: lintian.sh DEB WORK-DIR
 set -eu
 deb=$1 work=$2
-rm -rf "$work"
+rm -rf "$work/tmp" "$work/errors.txt" # its own, and nothing else there
 mkdir -p "$work/tmp"
 # lintian leaves a file of its own (mldbm-elf-*) in TMPDIR: so a folder here.
 # It cannot read back what it unpacks below a TMPDIR whose path has a letter
