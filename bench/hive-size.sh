@@ -96,11 +96,9 @@ make_sections() {
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 # Runs: 21, or 5 for a program that takes more than half a second.
 runs_for() {
-    local t0 t1
-    t0=$(date +%s%N)
-    "$@" >"$MEDIAN_OUT"
-    t1=$(date +%s%N)
-    [ $(((t1 - t0) / 1000000)) -gt 500 ] && echo 5 || echo 21
+    local ms
+    ms=$(median_ms 1 : "$@")
+    [ "${ms%.*}" -gt 500 ] && echo 5 || echo 21
 }
 
 expected=$work/expected.out
