@@ -7,8 +7,7 @@
 
 #include "console/error_line.h"
 #include "console/report_output.h"
-#include "report/shell_folder_names.h"
-#include "report/shell_folder_table.h"
+#include "shell_folders/shell_folders.h"
 
 static const char UsageStart[] =
     "Usage: shellfolders [OPTION]... [FOLDER]...\n"
@@ -20,11 +19,12 @@ static const char UsageStart[] =
     "      --help     show this help and exit\n"
     "      --version  show the name, version and commit, and exit\n"
     "\n"
-    "FOLDER is a value name or a label of the report, in any case:\n";
+    "FOLDER is a value name, a report label or a known-folder name, in any case:\n";
 static const char UsageEnd[] =
     "\n"
-    "Exit status: 0 if all went well, 1 if a FOLDER is not set or the output\n"
-    "could not be written, 2 if the command line is wrong.\n";
+    "Exit status: 0 if all went well, 1 if a FOLDER is not set, the prefix is\n"
+    "refused or cannot be read, or the output could not be written, 2 if the\n"
+    "command line is wrong.\n";
 
 // Long options that have no short form.
 enum { HelpOption = 256, VersionOption };
@@ -37,16 +37,17 @@ static const option LongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// Each folder's value name, then its label.
+// Each folder's value name, its label, then its known-folder name, in
+// columns that two blanks or more part.
 static void WriteFolderNames()
 {
-    char line[64];
+    char line[80];
     for (std::size_t i = 0; i < ShellFolderCount; i++) {
         const ShellFolderRow *row = &ShellFolderTable[i];
         std::size_t length = 0;
         const char *label = ShellFolderLabel(row, &length);
-        std::snprintf(line, sizeof line, "  %-12s%.*s\n", row->valueName, static_cast<int>(length),
-                      label);
+        std::snprintf(line, sizeof line, "  %-12s%-23.*s%s\n", row->valueName,
+                      static_cast<int>(length), label, row->knownFolderName);
         WriteReportText(line);
     }
 }

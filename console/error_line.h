@@ -7,4 +7,7 @@
 // end the line, then after, which ends the line or leaves it to the caller.
 void TellValue(const char *before, const char *value, const char *after);
 
+// The same line, ending in ": " and what the errno value error means.
+void TellFailure(const char *before, const char *value, int error);
+
 #endif

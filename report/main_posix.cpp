@@ -6,10 +6,11 @@
 
 #include "command_line/command_line.h"
 #include "compat/wine_prefix/wine_prefix.h"
+#include "compat/winreg/winreg.h"
+#include "console/error_line.h"
 #include "console/report_output.h"
-#include "report/shell_folder_names.h"
 #include "report/shell_folder_report.h"
-#include "report/shell_folder_table.h"
+#include "shell_folders/shell_folders.h"
 #include "unix_path/unix_path.h"
 
 // The row's path, or the Linux path that Wine uses for it.
@@ -48,6 +49,22 @@ static bool WriteNamedFolders(char *const names[], int count, bool unixPaths)
     return allSet;
 }
 
+// A registry that cannot be read is told before anything is written, naming
+// the file and why; its hive, once opened, serves the report too.
+static bool RegistryReadable()
+{
+    int error = WinregHiveError();
+    if (error == 0)
+        return true;
+    char path[PATH_MAX] = "user.reg";
+    WinePrefixFile("user.reg", path, sizeof path);
+    if (error == WinregNotRegularFile)
+        TellValue("cannot read ", path, ": not a regular file\n");
+    else
+        TellFailure("cannot read ", path, error);
+    return false;
+}
+
 int main(int argc, char *argv[])
 {
     StartReportOutput();
@@ -55,8 +72,8 @@ int main(int argc, char *argv[])
     if (line.action == RefuseCommandLine)
         return CommandLineMistakeStatus;
     bool readsRegistry = line.action == ShowReport || line.action == ShowFolders;
-    if (readsRegistry && !WinePrefixUsable())
-        return EXIT_FAILURE; // where Wine itself would refuse to start
+    if (readsRegistry && (!WinePrefixUsable() || !RegistryReadable()))
+        return EXIT_FAILURE; // where Wine itself would refuse to start, or nothing can be read
     int status = EXIT_SUCCESS;
     switch (line.action) {
     case RefuseCommandLine: break;

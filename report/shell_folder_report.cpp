@@ -4,7 +4,7 @@
 
 #include "console/report_output.h"
 #include "registry/query_registry_value.h"
-#include "report/shell_folder_table.h"
+#include "shell_folders/shell_folders.h"
 
 // Room for the longest line format and a whole path field.
 enum { FolderLineSize = 64 + FolderPathSize };

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "report/shell_folder_table.h"
+#include "shell_folders/shell_folders.h"
 
 void WriteReportHeading();
 void ReadShellFolders();

@@ -1,5 +1,6 @@
 #include "compat/wine_prefix/wine_prefix.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +87,18 @@ static PrefixFound FindPrefix(char *prefix, std::size_t size, const char **given
     return Join(home, wine32 ? "/.wine32" : "/.wine", prefix, size);
 }
 
+// Wine makes a prefix that is missing, and refuses anything else that is no
+// folder it can reach.
+static bool PrefixIsFolder(const char *prefix)
+{
+    struct stat st;
+    int error = stat(prefix, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    if (error == 0 || error == ENOENT)
+        return true;
+    TellFailure("cannot use directory ", prefix, error);
+    return false;
+}
+
 bool WinePrefixUsable()
 {
     char prefix[PATH_MAX];
@@ -99,7 +112,10 @@ bool WinePrefixUsable()
         TellValue("the home directory '", given, "' is not an absolute path\n");
         return false;
     case NoHome: TellValue("could not determine your home directory\n", nullptr, ""); return false;
-    default: return true; // a prefix too long for a path reads as one without a registry
+    case TooLong:
+        TellFailure("cannot use directory ", given, ENAMETOOLONG);
+        return false;
+    default: return PrefixIsFolder(prefix);
     }
 }
 

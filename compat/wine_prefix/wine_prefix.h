@@ -13,9 +13,10 @@
 
 #include <cstddef>
 
-// True when there is a prefix; else says on standard error why not, in one
-// line, as Wine does before it refuses to start. The program asks once,
-// before its report.
+// True when there is a prefix, a folder or none yet; else says on standard
+// error why not, in one line, as Wine does before it refuses to start (a
+// prefix that is no folder: "cannot use directory ...: Not a directory").
+// The program asks once, before its report.
 bool WinePrefixUsable();
 
 // Makes "<prefix>/<name>" in path. False when there is no prefix or the

@@ -37,17 +37,28 @@ void HiveOpen(HiveReader *r)
     struct stat st;
 
     r->fd = -1;
+    r->error = 0;
     r->bufferOffset = 0;
     r->pos = r->end = 0;
     r->lineBegun = true;
-    if (!HivePath(path, sizeof path))
+    if (!HivePath(path, sizeof path)) {
+        r->error = ENAMETOOLONG;
         return;
+    }
     // Opening a named pipe would wait for a writer, and a device may wait as
-    // well: open without waiting, and read only a regular file, as usual
-    // (O_NONBLOCK, the one status flag set, cleared).
+    // well: open without waiting, and read only a regular file, or a folder
+    // for the error its read gives, as usual (O_NONBLOCK, the one status flag
+    // set, cleared).
     r->fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (r->fd >= 0 && (fstat(r->fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-                       fcntl(r->fd, F_SETFL, 0) != 0 || !HasHeader(r)))
+    if (r->fd < 0) {
+        r->error = errno;
+        return;
+    }
+    if (fstat(r->fd, &st) != 0)
+        r->error = errno;
+    else if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        r->error = HiveNotRegularFile;
+    if (r->error != 0 || fcntl(r->fd, F_SETFL, 0) != 0 || !HasHeader(r))
         HiveClose(r);
 }
 
@@ -71,8 +82,10 @@ bool HiveFill(HiveReader *r)
     do
         n = read(r->fd, r->buffer, sizeof r->buffer);
     while (n < 0 && errno == EINTR);
+    if (n < 0 && r->error == 0)
+        r->error = errno; // else an error reads as the end of the file
     if (n <= 0)
-        return false; // an error reads as the end of the file
+        return false;
     r->end = static_cast<std::size_t>(n);
     return true;
 }

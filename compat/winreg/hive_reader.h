@@ -11,10 +11,11 @@
 #ifndef SHELLFOLDERS_HIVE_BUFFER_SIZE
 #define SHELLFOLDERS_HIVE_BUFFER_SIZE (64 * 1024)
 #endif
-enum { HiveBufferSize = SHELLFOLDERS_HIVE_BUFFER_SIZE };
+enum { HiveBufferSize = SHELLFOLDERS_HIVE_BUFFER_SIZE, HiveNotRegularFile = -1 };
 
 struct HiveReader {
     int fd;                    // -1 when there is no readable hive
+    int error;                 // why the file could not be opened or read, or 0
     std::int64_t bufferOffset; // where buffer[0] lies in the file
     std::size_t pos;
     std::size_t end;
@@ -25,7 +26,9 @@ struct HiveReader {
 // Opens $WINEPREFIX/user.reg, or ~/.wine/user.reg. A hive that is missing,
 // cannot be read or is no registry file to Wine (its first line is not
 // "WINE REGISTRY Version 2") leaves the reader empty: every read meets the
-// end at once, as Wine then holds no key.
+// end at once, as Wine then holds no key. Where the file could not be opened
+// or read (a folder fails its read), error is the errno value that says why,
+// or HiveNotRegularFile for a named pipe or a device, which is never read.
 void HiveOpen(HiveReader *r);
 void HiveClose(HiveReader *r);
 

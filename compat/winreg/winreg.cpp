@@ -247,6 +247,14 @@ LONG RegCloseKey(HKEY key)
     return ERROR_SUCCESS;
 }
 
+static_assert(static_cast<int>(WinregNotRegularFile) == static_cast<int>(HiveNotRegularFile),
+              "one value for a hive that is no regular file");
+
+int WinregHiveError()
+{
+    return TheHive()->error;
+}
+
 int WinregOpenKeyCount()
 {
     return OpenKeyCount;

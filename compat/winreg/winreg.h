@@ -63,4 +63,11 @@ LONG RegQueryValueExA(HKEY key, const char *valueName, DWORD *reserved, DWORD *t
                       DWORD *size);
 LONG RegCloseKey(HKEY key);
 
+// Beyond the calls: why the current user's hive could not be opened or read,
+// an errno value or WinregNotRegularFile (a named pipe or a device, never
+// read), or 0 when it was read (then a key missing from it is simply
+// absent). Opens the hive the calls read, and keeps it.
+enum { WinregNotRegularFile = -1 };
+int WinregHiveError();
+
 #endif

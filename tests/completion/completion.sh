@@ -23,9 +23,11 @@ replies() {
     COMP_LINE="$*"
     COMP_POINT=${#COMP_LINE}
     local word=${COMP_WORDS[COMP_CWORD]} previous=${COMP_WORDS[COMP_CWORD - 1]}
-    # Readline hands over the word without an opening quote.
+    # Readline hands over the word without an opening quote, and "=", where
+    # it breaks words, as nothing.
     case $word in
     \"* | \'*) word=${word:1} ;;
+    =) word='' ;;
     esac
     COMPREPLY=(unchanged)
     _shellfolders shellfolders "$word" "$previous"
@@ -47,8 +49,10 @@ expect 'My\ Documents' shellfolders My
 expect 'My\ Documents' shellfolders 'My\ D'
 expect 'My Documents' shellfolders '"my d'
 expect $'Start-Menu programs\nStart-Menu autostart' shellfolders "'start-"
-expect $'Start\\ Menu\nStart-Menu\\ programs\nStartup\nStart-Menu\\ autostart' shellfolders Start
-expect $'Internet\\ Cache\nInternet\\ History' shellfolders -u inter
+expect $'Start\\ Menu\nStartMenu\nStart-Menu\\ programs\nStartup\nStart-Menu\\ autostart' shellfolders Start
+expect $'Internet\\ Cache\nInternetCache\nInternet\\ History' shellfolders -u inter
+expect 'Documents' shellfolders docu
+expect 'RoamingAppData' shellfolders Roam
 expect 'Fonts' shellfolders Fonts Personal Fo
 expect 'Fonts' shellfolders -- Fo
 expect '' shellfolders Bogus
@@ -58,6 +62,9 @@ expect '--version' shellfolders Fonts --v
 expect '' shellfolders -- -
 expect '' shellfolders --help ''
 expect '' shellfolders --vers -
+# bash breaks "--unix=" into three words; --unix takes no value.
+expect '' shellfolders --unix =
+expect '' shellfolders --unix = Pers
 
 # Every name offered for an empty word, as the shell reads the reply, is a
 # folder the program shows alone on its line; and they are --help's names.
@@ -65,7 +72,7 @@ mkdir -p "$work"
 rm -f "$work/user.reg" "$work/offered" "$work/listed" # its own, and nothing else there
 cp "$hive" "$work/user.reg"
 mapfile -t offered < <(replies shellfolders '')
-[ ${#offered[@]} -eq 23 ] || { echo "${#offered[@]} names offered, not 23"; fail=1; }
+[ ${#offered[@]} -eq 27 ] || { echo "${#offered[@]} names offered, not 27"; fail=1; }
 : >"$work/offered"
 for reply in "${offered[@]}"; do
     name=''
@@ -79,9 +86,10 @@ for reply in "${offered[@]}"; do
     printf '%s\n' "$name" >>"$work/offered"
 done
 sort -o "$work/offered" "$work/offered"
-# The listing's lines: two blanks, the value name, two or more, the label.
+# The listing's lines: two blanks, the value name, two or more, the label,
+# two or more, the known-folder name.
 "$program" --help | awk -F '  +' '/^FOLDER/ { listing = 1; next }
     listing && /^$/ { exit }
-    listing { print $2; print $3 }' | sort -u >"$work/listed"
+    listing { print $2; print $3; print $4 }' | sort -u >"$work/listed"
 diff -u "$work/listed" "$work/offered" || { echo "--help lists other names (-) than offered (+)"; fail=1; }
 exit $fail

@@ -67,5 +67,6 @@ gzip -dc "$work/root/usr/share/doc/shellfolders/changelog.gz" >"$work/changelog"
 [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] ||
     fail "changelog.gz is no Debian changelog of $version"
 mkdir "$work/empty"
+: >"$work/empty/user.reg" # a registry without the key: the report, all paths empty
 report=$(WINEPREFIX=$work/empty "$work/root/usr/bin/shellfolders")
 grep -q '^Start-Menu autostart: 	$' <<<"$report" || fail "the program does not run"

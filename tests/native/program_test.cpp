@@ -277,8 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "key_absent"}),
     testing::PrintToStringParamName());
 
-// A user.reg that is no regular file is no hive: the whole report comes at
-// once, as when the file is missing, and nothing waits on a writer or a device.
+// A user.reg that is a link to a hive is read through it.
 struct OddHiveCase {
     const char *name;
     void (*make)(const std::string &prefix); // puts the odd user.reg in the prefix
@@ -356,20 +355,160 @@ TEST_P(OddHiveTest, ReportComesAtOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Program, OddHiveTest,
-    testing::Values(OddHiveCase{"NamedPipe", MakeFifo, "key_absent"},
-                    OddHiveCase{"LinkToNamedPipe", MakeLinkToFifo, "key_absent"},
-                    OddHiveCase{"Socket", MakeSocket, "key_absent"},
-                    OddHiveCase{"LinkToZeroDevice",
-                                [](const std::string &prefix) { MakeLink(prefix, "/dev/zero"); },
-                                "key_absent"},
-                    OddHiveCase{"LinkToTerminal",
-                                [](const std::string &prefix) { MakeLink(prefix, "/dev/tty"); },
-                                "key_absent"},
-                    OddHiveCase{"Folder", MakeFolder, "key_absent"},
-                    OddHiveCase{"DanglingLink",
-                                [](const std::string &prefix) { MakeLink(prefix, "missing.reg"); },
-                                "key_absent"},
-                    OddHiveCase{"LinkToRegularFile", MakeLinkToHive, "fresh_prefix"}),
+    testing::Values(OddHiveCase{"LinkToRegularFile", MakeLinkToHive, "fresh_prefix"}),
+    testing::PrintToStringParamName());
+
+// A prefix that is refused, or whose registry cannot be read: one line on
+// standard error, status 1 and nothing on standard output, for the report,
+// --unix and a folder alike; a user.reg that is no regular file is never
+// waited on. The prefix lies below a folder of the test's.
+struct UnreadableCase {
+    const char *name;
+    const char *prefixBelow;
+    void (*make)(const std::string &prefix); // what lies there
+    const char *err; // @PREFIX@ stands for the prefix; null: why the hive cannot be read
+    bool asAnotherUser; // root would read it
+};
+
+void PrintTo(const UnreadableCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+void MakeDir(const std::string &path)
+{
+    Expect(mkdir(path.c_str(), 0700) == 0, "mkdir");
+}
+
+// A prefix folder holding a hive that only its owner may read, for a test
+// that runs the program as another user.
+void MakeLockedHive(const std::string &prefix)
+{
+    MakeDir(prefix);
+    WriteFile(prefix + "/user.reg", FreshHive());
+    Expect(chmod((prefix + "/user.reg").c_str(), 0) == 0, "chmod");
+}
+
+// Root reads any file: it runs the program as another user of a user
+// namespace of its own (mapped to its files' owner, whose mode bits then
+// hold), or says why it cannot.
+bool RunsAsAnotherUser(std::vector<std::string> *command, std::string *why)
+{
+    if (geteuid() != 0)
+        return true;
+    const char Unshare[] = "/usr/bin/unshare";
+    std::vector<std::string> as = {"--user", "--map-user=1", "--map-group=1"};
+    if (access(Unshare, X_OK) != 0) {
+        *why = "root reads any file, and unshare(1) is not installed to be another user";
+        return false;
+    }
+    if (RunProgram(Unshare, {as[0], as[1], as[2], "/bin/true"}, "").exitStatus != 0) {
+        *why = "root reads any file, and no user namespace here to be another user in";
+        return false;
+    }
+    command->insert(command->begin(), as.begin(), as.end());
+    command->insert(command->begin(), Unshare);
+    return true;
+}
+
+class UnreadableTest : public testing::TestWithParam<UnreadableCase>
+{
+};
+
+TEST_P(UnreadableTest, OneLineAndNothingElse)
+{
+    const UnreadableCase &c = GetParam();
+    std::string prefix = MakeTempDir() + "/" + c.prefixBelow;
+    std::vector<std::string> command = {SHELLFOLDERS_BINARY};
+    std::string why;
+    if (c.asAnotherUser && !RunsAsAnotherUser(&command, &why))
+        GTEST_SKIP() << why;
+    c.make(prefix);
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{}, {"-u"}, {"Personal"}, {"Fonts", "--unix"}}) {
+        std::vector<std::string> full(command.begin() + 1, command.end());
+        full.insert(full.end(), args.begin(), args.end());
+        ProcessResult run = RunProgram(command[0], full, prefix);
+        EXPECT_EQ(run.exitStatus, 1) << args.size() << " arguments";
+        std::string cannotRead = "shellfolders: cannot read " + prefix + "/user.reg: ";
+        if (c.err)
+            EXPECT_EQ(run.err, ReplaceAll(c.err, "@PREFIX@", prefix)) << args.size() << " arguments";
+        else
+            EXPECT_TRUE(run.err.compare(0, cannotRead.size(), cannotRead) == 0 &&
+                        run.err.find('\n') == run.err.size() - 1)
+                << run.err;
+        EXPECT_EQ(run.out, "") << args.size() << " arguments";
+    }
+    chmod(prefix.c_str(), 0700); // so that the folder can be taken away
+}
+
+const char CannotUse[] = "shellfolders: cannot use directory @PREFIX@: Not a directory\n";
+const char NoHive[] = "shellfolders: cannot read @PREFIX@/user.reg: No such file or directory\n";
+const char NotRegular[] = "shellfolders: cannot read @PREFIX@/user.reg: not a regular file\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, UnreadableTest,
+    testing::Values(
+        UnreadableCase{"PrefixIsAFile", "pfx",
+                       [](const std::string &p) { WriteFile(p, FreshHive()); }, CannotUse, false},
+        UnreadableCase{"PrefixBelowAFile", "file/pfx",
+                       [](const std::string &p) { WriteFile(p.substr(0, p.rfind('/')), ""); },
+                       CannotUse, false},
+        UnreadableCase{"PrefixMissing", "pfx", [](const std::string &) {}, NoHive, false},
+        UnreadableCase{"HiveMissing", "pfx", MakeDir, NoHive, false},
+        UnreadableCase{"HiveIsADanglingLink", "pfx",
+                       [](const std::string &p) {
+                           MakeDir(p);
+                           MakeLink(p, "missing.reg");
+                       },
+                       NoHive, false},
+        UnreadableCase{"HiveIsAFolder", "pfx",
+                       [](const std::string &p) {
+                           MakeDir(p);
+                           MakeFolder(p);
+                       },
+                       "shellfolders: cannot read @PREFIX@/user.reg: Is a directory\n", false},
+        UnreadableCase{"HiveIsASocket", "pfx",
+                       [](const std::string &p) {
+                           MakeDir(p);
+                           MakeSocket(p);
+                       },
+                       "shellfolders: cannot read @PREFIX@/user.reg: No such device or address\n",
+                       false},
+        UnreadableCase{"HiveIsANamedPipe", "pfx",
+                       [](const std::string &p) {
+                           MakeDir(p);
+                           MakeFifo(p);
+                       },
+                       NotRegular, false},
+        UnreadableCase{"HiveIsALinkToNamedPipe", "pfx",
+                       [](const std::string &p) {
+                           MakeDir(p);
+                           MakeLinkToFifo(p);
+                       },
+                       NotRegular, false},
+        UnreadableCase{"HiveIsALinkToZeroDevice", "pfx",
+                       [](const std::string &p) {
+                           MakeDir(p);
+                           MakeLink(p, "/dev/zero");
+                       },
+                       NotRegular, false},
+        // Not a regular file, or not to be opened without a controlling terminal.
+        UnreadableCase{"HiveIsALinkToTerminal", "pfx",
+                       [](const std::string &p) {
+                           MakeDir(p);
+                           MakeLink(p, "/dev/tty");
+                       },
+                       nullptr, false},
+        UnreadableCase{"HiveNotReadable", "pfx", MakeLockedHive,
+                       "shellfolders: cannot read @PREFIX@/user.reg: Permission denied\n", true},
+        UnreadableCase{"PrefixNotSearchable", "pfx",
+                       [](const std::string &p) {
+                           MakeDir(p);
+                           WriteFile(p + "/user.reg", FreshHive());
+                           Expect(chmod(p.c_str(), 0) == 0, "chmod");
+                       },
+                       "shellfolders: cannot read @PREFIX@/user.reg: Permission denied\n", true}),
     testing::PrintToStringParamName());
 
 // The command line: which stream gets what, and the exit status. A report
@@ -415,6 +554,10 @@ const char *const FolderNames[] = {
     "Start-Menu programs",
     "Startup",
     "Start-Menu autostart",
+    "Documents",
+    "RoamingAppData",
+    "InternetCache",
+    "StartMenu",
 };
 
 std::string Mistake(const std::string &what)
@@ -601,6 +744,27 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{
             "OneTwice", {"Fonts", "FONTS"}, "", "", 0, "C:\\windows\\Fonts\nC:\\windows\\Fonts\n"},
         FolderCase{"AfterDashDash", {"--", "Personal"}, "", "", 0, Documents},
+        FolderCase{"KnownFolderName", {"Documents"}, "", "", 0, Documents},
+        FolderCase{"KnownFolderNameInLowerCase", {"documents"}, "", "", 0, Documents},
+        FolderCase{"KnownFolderNameOfAppData",
+                   {"ROAMINGAPPDATA"},
+                   "",
+                   "",
+                   0,
+                   "C:\\users\\@USER@\\AppData\\Roaming\n"},
+        FolderCase{"KnownFolderNameOfCache",
+                   {"internetCache"},
+                   "",
+                   "",
+                   0,
+                   "C:\\users\\@USER@\\AppData\\Local\\Microsoft\\Windows\\INetCache\n"},
+        FolderCase{"KnownFolderNameOfStartMenu",
+                   {"-u", "startmenu"},
+                   "",
+                   "",
+                   0,
+                   "@PREFIX@/dosdevices/c:/users/@USER@/AppData/Roaming/Microsoft/Windows/"
+                   "Start Menu\n"},
         FolderCase{"Unix", {"-u", "Personal"}, "", "", 0, UnixDocuments},
         FolderCase{"UnixAfterTheFolder", {"My Documents", "--unix"}, "", "", 0, UnixDocuments},
         FolderCase{"UnixSeveral",

@@ -126,7 +126,7 @@ TEST(WinePrefix, TooLongForAPath)
     setenv("WINEPREFIX", ("/" + std::string(PATH_MAX, 'x')).c_str(), 1);
     char path[PATH_MAX];
     EXPECT_FALSE(WinePrefixFile("user.reg", path, sizeof path));
-    EXPECT_TRUE(WinePrefixUsable()) << "no refusal of Wine's: a prefix without a registry";
+    EXPECT_FALSE(WinePrefixUsable()) << "a prefix that no path can name";
 }
 
 // The program, run through env(1) so that the case sets its environment.
@@ -199,7 +199,12 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     "shellfolders: the home directory '' is not an absolute path\n"},
         RefusalCase{"HelpAnyway", {"WINEPREFIX=rel"}, {"--help"}, 0, ""},
-        RefusalCase{"AbsoluteHome", {"-u", "WINEPREFIX", "HOME=/nonexistent"}, {}, 0, ""}),
+        RefusalCase{"HomeWithoutPrefix",
+                    {"-u", "WINEPREFIX", "HOME=/nonexistent"},
+                    {},
+                    1,
+                    "shellfolders: cannot read /nonexistent/.wine/user.reg: No such file or "
+                    "directory\n"}),
     testing::PrintToStringParamName());
 
 // winepath -u gives one slash after a prefix set with trailing ones.

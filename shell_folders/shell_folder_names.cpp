@@ -1,4 +1,4 @@
-#include "report/shell_folder_names.h"
+#include "shell_folders/shell_folders.h"
 
 #include <cstring>
 
@@ -19,6 +19,7 @@ const ShellFolderRow *FindShellFolder(const char *name)
         std::size_t length = 0;
         const char *label = ShellFolderLabel(row, &length);
         if (strcasecmp(name, row->valueName) == 0 ||
+            strcasecmp(name, row->knownFolderName) == 0 ||
             (strncasecmp(name, label, length) == 0 && name[length] == '\0'))
             return row;
     }
