@@ -353,10 +353,10 @@ TEST_P(OddHiveTest, ReportComesAtOnce)
     EXPECT_EQ(run.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Program, OddHiveTest,
-    testing::Values(OddHiveCase{"LinkToRegularFile", MakeLinkToHive, "fresh_prefix"}),
-    testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(Program, OddHiveTest,
+                         testing::Values(OddHiveCase{"LinkToRegularFile", MakeLinkToHive,
+                                                     "fresh_prefix"}),
+                         testing::PrintToStringParamName());
 
 // A prefix that is refused, or whose registry cannot be read: one line on
 // standard error, status 1 and nothing on standard output, for the report,
@@ -365,8 +365,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct UnreadableCase {
     const char *name;
     const char *prefixBelow;
+    bool prefixIsFolder;                     // made before make runs
     void (*make)(const std::string &prefix); // what lies there
-    const char *err; // @PREFIX@ stands for the prefix; null: why the hive cannot be read
+    const char *err;    // @PREFIX@ stands for the prefix; null: why the hive cannot be read
     bool asAnotherUser; // root would read it
 };
 
@@ -380,13 +381,19 @@ void MakeDir(const std::string &path)
     Expect(mkdir(path.c_str(), 0700) == 0, "mkdir");
 }
 
-// A prefix folder holding a hive that only its owner may read, for a test
-// that runs the program as another user.
+// A hive that only its owner may read, for a test that runs the program as
+// another user.
 void MakeLockedHive(const std::string &prefix)
 {
-    MakeDir(prefix);
     WriteFile(prefix + "/user.reg", FreshHive());
     Expect(chmod((prefix + "/user.reg").c_str(), 0) == 0, "chmod");
+}
+
+// A hive that its owner may not reach, nor list the prefix.
+void MakeLockedPrefix(const std::string &prefix)
+{
+    WriteFile(prefix + "/user.reg", FreshHive());
+    Expect(chmod(prefix.c_str(), 0) == 0, "chmod");
 }
 
 // Root reads any file: it runs the program as another user of a user
@@ -423,6 +430,8 @@ TEST_P(UnreadableTest, OneLineAndNothingElse)
     std::string why;
     if (c.asAnotherUser && !RunsAsAnotherUser(&command, &why))
         GTEST_SKIP() << why;
+    if (c.prefixIsFolder)
+        MakeDir(prefix);
     c.make(prefix);
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{}, {"-u"}, {"Personal"}, {"Fonts", "--unix"}}) {
@@ -432,7 +441,8 @@ TEST_P(UnreadableTest, OneLineAndNothingElse)
         EXPECT_EQ(run.exitStatus, 1) << args.size() << " arguments";
         std::string cannotRead = "shellfolders: cannot read " + prefix + "/user.reg: ";
         if (c.err)
-            EXPECT_EQ(run.err, ReplaceAll(c.err, "@PREFIX@", prefix)) << args.size() << " arguments";
+            EXPECT_EQ(run.err, ReplaceAll(c.err, "@PREFIX@", prefix))
+                << args.size() << " arguments";
         else
             EXPECT_TRUE(run.err.compare(0, cannotRead.size(), cannotRead) == 0 &&
                         run.err.find('\n') == run.err.size() - 1)
@@ -449,65 +459,30 @@ const char NotRegular[] = "shellfolders: cannot read @PREFIX@/user.reg: not a re
 INSTANTIATE_TEST_SUITE_P(
     Program, UnreadableTest,
     testing::Values(
-        UnreadableCase{"PrefixIsAFile", "pfx",
+        UnreadableCase{"PrefixIsAFile", "pfx", false,
                        [](const std::string &p) { WriteFile(p, FreshHive()); }, CannotUse, false},
-        UnreadableCase{"PrefixBelowAFile", "file/pfx",
+        UnreadableCase{"PrefixBelowAFile", "file/pfx", false,
                        [](const std::string &p) { WriteFile(p.substr(0, p.rfind('/')), ""); },
                        CannotUse, false},
-        UnreadableCase{"PrefixMissing", "pfx", [](const std::string &) {}, NoHive, false},
-        UnreadableCase{"HiveMissing", "pfx", MakeDir, NoHive, false},
-        UnreadableCase{"HiveIsADanglingLink", "pfx",
-                       [](const std::string &p) {
-                           MakeDir(p);
-                           MakeLink(p, "missing.reg");
-                       },
-                       NoHive, false},
-        UnreadableCase{"HiveIsAFolder", "pfx",
-                       [](const std::string &p) {
-                           MakeDir(p);
-                           MakeFolder(p);
-                       },
+        UnreadableCase{"PrefixMissing", "pfx", false, [](const std::string &) {}, NoHive, false},
+        UnreadableCase{"HiveMissing", "pfx", true, [](const std::string &) {}, NoHive, false},
+        UnreadableCase{"HiveIsADanglingLink", "pfx", true,
+                       [](const std::string &p) { MakeLink(p, "missing.reg"); }, NoHive, false},
+        UnreadableCase{"HiveIsAFolder", "pfx", true, MakeFolder,
                        "shellfolders: cannot read @PREFIX@/user.reg: Is a directory\n", false},
-        UnreadableCase{"HiveIsASocket", "pfx",
-                       [](const std::string &p) {
-                           MakeDir(p);
-                           MakeSocket(p);
-                       },
+        UnreadableCase{"HiveIsASocket", "pfx", true, MakeSocket,
                        "shellfolders: cannot read @PREFIX@/user.reg: No such device or address\n",
                        false},
-        UnreadableCase{"HiveIsANamedPipe", "pfx",
-                       [](const std::string &p) {
-                           MakeDir(p);
-                           MakeFifo(p);
-                       },
-                       NotRegular, false},
-        UnreadableCase{"HiveIsALinkToNamedPipe", "pfx",
-                       [](const std::string &p) {
-                           MakeDir(p);
-                           MakeLinkToFifo(p);
-                       },
-                       NotRegular, false},
-        UnreadableCase{"HiveIsALinkToZeroDevice", "pfx",
-                       [](const std::string &p) {
-                           MakeDir(p);
-                           MakeLink(p, "/dev/zero");
-                       },
-                       NotRegular, false},
+        UnreadableCase{"HiveIsANamedPipe", "pfx", true, MakeFifo, NotRegular, false},
+        UnreadableCase{"HiveIsALinkToNamedPipe", "pfx", true, MakeLinkToFifo, NotRegular, false},
+        UnreadableCase{"HiveIsALinkToZeroDevice", "pfx", true,
+                       [](const std::string &p) { MakeLink(p, "/dev/zero"); }, NotRegular, false},
         // Not a regular file, or not to be opened without a controlling terminal.
-        UnreadableCase{"HiveIsALinkToTerminal", "pfx",
-                       [](const std::string &p) {
-                           MakeDir(p);
-                           MakeLink(p, "/dev/tty");
-                       },
-                       nullptr, false},
-        UnreadableCase{"HiveNotReadable", "pfx", MakeLockedHive,
+        UnreadableCase{"HiveIsALinkToTerminal", "pfx", true,
+                       [](const std::string &p) { MakeLink(p, "/dev/tty"); }, nullptr, false},
+        UnreadableCase{"HiveNotReadable", "pfx", true, MakeLockedHive,
                        "shellfolders: cannot read @PREFIX@/user.reg: Permission denied\n", true},
-        UnreadableCase{"PrefixNotSearchable", "pfx",
-                       [](const std::string &p) {
-                           MakeDir(p);
-                           WriteFile(p + "/user.reg", FreshHive());
-                           Expect(chmod(p.c_str(), 0) == 0, "chmod");
-                       },
+        UnreadableCase{"PrefixNotSearchable", "pfx", true, MakeLockedPrefix,
                        "shellfolders: cannot read @PREFIX@/user.reg: Permission denied\n", true}),
     testing::PrintToStringParamName());
 
@@ -716,6 +691,10 @@ const char UnixDocuments[] = "@PREFIX@/dosdevices/c:/users/@USER@/Documents\n";
 const char FontsValue[] = "\"Fonts\"=\"C:\\\\windows\\\\Fonts\"";
 const char NetHoodValue[] = "\"NetHood\"=\"C:\\\\users\\\\tester\\\\AppData\\\\Roaming\\\\Microsoft"
                             "\\\\Windows\\\\Network Shortcuts\"\n";
+const char RoamingPath[] = "C:\\users\\@USER@\\AppData\\Roaming\n";
+const char CachePath[] = "C:\\users\\@USER@\\AppData\\Local\\Microsoft\\Windows\\INetCache\n";
+const char UnixStartMenu[] =
+    "@PREFIX@/dosdevices/c:/users/@USER@/AppData/Roaming/Microsoft/Windows/Start Menu\n";
 const char StartupPath[] =
     "C:\\users\\@USER@\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp\n";
 
@@ -746,25 +725,9 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"AfterDashDash", {"--", "Personal"}, "", "", 0, Documents},
         FolderCase{"KnownFolderName", {"Documents"}, "", "", 0, Documents},
         FolderCase{"KnownFolderNameInLowerCase", {"documents"}, "", "", 0, Documents},
-        FolderCase{"KnownFolderNameOfAppData",
-                   {"ROAMINGAPPDATA"},
-                   "",
-                   "",
-                   0,
-                   "C:\\users\\@USER@\\AppData\\Roaming\n"},
-        FolderCase{"KnownFolderNameOfCache",
-                   {"internetCache"},
-                   "",
-                   "",
-                   0,
-                   "C:\\users\\@USER@\\AppData\\Local\\Microsoft\\Windows\\INetCache\n"},
-        FolderCase{"KnownFolderNameOfStartMenu",
-                   {"-u", "startmenu"},
-                   "",
-                   "",
-                   0,
-                   "@PREFIX@/dosdevices/c:/users/@USER@/AppData/Roaming/Microsoft/Windows/"
-                   "Start Menu\n"},
+        FolderCase{"KnownFolderNameOfAppData", {"ROAMINGAPPDATA"}, "", "", 0, RoamingPath},
+        FolderCase{"KnownFolderNameOfCache", {"internetCache"}, "", "", 0, CachePath},
+        FolderCase{"KnownFolderNameOfStartMenu", {"-u", "startmenu"}, "", "", 0, UnixStartMenu},
         FolderCase{"Unix", {"-u", "Personal"}, "", "", 0, UnixDocuments},
         FolderCase{"UnixAfterTheFolder", {"My Documents", "--unix"}, "", "", 0, UnixDocuments},
         FolderCase{"UnixSeveral",
