@@ -18,8 +18,7 @@ const ShellFolderRow *FindShellFolder(const char *name)
         const ShellFolderRow *row = &ShellFolderTable[i];
         std::size_t length = 0;
         const char *label = ShellFolderLabel(row, &length);
-        if (strcasecmp(name, row->valueName) == 0 ||
-            strcasecmp(name, row->knownFolderName) == 0 ||
+        if (strcasecmp(name, row->valueName) == 0 || strcasecmp(name, row->knownFolderName) == 0 ||
             (strncasecmp(name, label, length) == 0 && name[length] == '\0'))
             return row;
     }

@@ -112,9 +112,7 @@ bool WinePrefixUsable()
         TellValue("the home directory '", given, "' is not an absolute path\n");
         return false;
     case NoHome: TellValue("could not determine your home directory\n", nullptr, ""); return false;
-    case TooLong:
-        TellFailure("cannot use directory ", given, ENAMETOOLONG);
-        return false;
+    case TooLong: TellFailure("cannot use directory ", given, ENAMETOOLONG); return false;
     default: return PrefixIsFolder(prefix);
     }
 }
