@@ -43,7 +43,9 @@ if [ "$mode" = namespace ] && ! unshare --mount true 2>/dev/null &&
 fi
 
 # The checkouts, one a row: PLACE -> lo (tools/leftovers there), from (the
-# folder it is run from), state (its DIR) and dir (the option naming it).
+# folder it is run from), state (its DIR), dir (the option naming it) and
+# WORK, where the run and the test leave word for each other (in the
+# checkout, which the run sees as it is).
 places=this
 if [ "$mode" = namespace ]; then
     places='this dir_below_tmp below_tmp odd_name link_into_tmp link_in_tmp below_home'
@@ -57,7 +59,7 @@ if [ "$mode" = namespace ]; then
     copy "$home_copies/clone"
 fi
 place() {
-    at=$1 dir=()
+    at=$1 dir=() WORK=$work
     case $1 in
     this) lo=$leftovers from=$PWD state=$work/state dir=(--dir "$state") ;;
     dir_below_tmp) lo=$leftovers from=$PWD state=$tmp_copies/state dir=(--dir "$state") ;;
@@ -68,7 +70,7 @@ place() {
     below_home) from=$home_copies/clone ;;
     *) return 1 ;;
     esac
-    [ ${#dir[@]} -gt 0 ] || lo=$from/tools/leftovers state=$from/build/leftovers
+    [ ${#dir[@]} -gt 0 ] || lo=$from/tools/leftovers state=$from/build/leftovers WORK=$from
 }
 
 # CASE -> run (what the run does), other (what another program does while
@@ -94,17 +96,17 @@ cases='quiet others_write tidy_run tmp_by_path shm_by_path home_by_path own_home
 # goes on at once if the run has already ended), and then does its part.
 check() {
     row "$1"
-    rm -f "$work/started" "$work/written"
+    rm -f "$WORK/started" "$WORK/written"
     [ -d "$REAL_HOME/.cache" ] || { mkdir "$REAL_HOME/.cache"; made_cache=yes; }
     (cd "$from" && exec "$lo" "${dir[@]}" "${options[@]}" run bash -c '
-        touch "$WORK/started"
+        touch "$WORK/started" || exit 9
         until [ -e "$WORK/written" ] || ! kill -0 "$TEST_PID"; do sleep 0.05; done
         '"${run:-true}") >"$work/out" 2>&1 &
     pid=$!
-    until [ -e "$work/started" ] || ! kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
-    [ -e "$work/started" ] || { wait "$pid" || true; cat "$work/out"; echo "FAIL $1 ($at): the run did not start"; return 1; }
+    until [ -e "$WORK/started" ] || ! kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
+    [ -e "$WORK/started" ] || { wait "$pid" || true; cat "$work/out"; echo "FAIL $1 ($at): the run did not start"; return 1; }
     eval "${other:-true}"
-    touch "$work/written"
+    touch "$WORK/written"
     got=0
     wait "$pid" || got=$?
     if [ "$mode" = namespace ] && grep -q -F "tools/leftovers: $REAL_HOME cannot be covered here" "$work/out"; then
