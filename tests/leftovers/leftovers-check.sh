@@ -5,30 +5,73 @@
 # a mount namespace, does what it writes by a hard-coded path in /tmp,
 # /dev/shm or the real home folder. The failure names each file. MODE is
 # namespace (skipped where the system cannot cover those folders) or plain
-# (--no-namespace).
+# (--no-namespace). The cases run in this checkout, and in a namespace again
+# in copies of tools/leftovers below /tmp (where a first clone often goes), in
+# a folder whose name has a space and an accent, reached through a link, and
+# below the home folder; there each uses its own build/leftovers, as a clone
+# would. And this one again with DIR below /tmp.
 # Every name is unique to this run and removed at the end.
 # usage: leftovers-check.sh namespace|plain TOOLS-LEFTOVERS WORK-DIR
 set -eu
 mode=$1 leftovers=$2
 mkdir -p "$3"
 work=$(cd "$3" && pwd)
-state=$work/state
-rm -rf "$state" # the check's own folder, made anew by it
+rm -rf "$work/state" "$work/copy" "$work/link" # the check's own folders, made anew by it
 home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
 export N=leftovers-check.$$.$mode REAL_HOME=$home WORK=$work TEST_PID=$$
 # The check may make the home folder's .cache and removes it again: runs of it
 # at the same time (its two modes, other builds' tests) take turns.
 exec 8<"$home"
 flock 8
-made_cache=
+made_cache='' tmp_copies='' home_copies=''
 remove_names() { rm -f "/tmp/$N" "/dev/shm/$N" "$REAL_HOME/$N" "$REAL_HOME/.cache/$N"; rm -rf "/tmp/$N.home"; }
 cleanup() {
     remove_names
     [ -z "$made_cache" ] || rmdir "$REAL_HOME/.cache"
+    [ -z "$tmp_copies" ] || rm -rf "$tmp_copies"
+    [ -z "$home_copies" ] || rm -rf "$home_copies"
+    rm -f "$work/link"
 }
 trap cleanup EXIT
 options=()
 [ "$mode" = namespace ] || options=(--no-namespace)
+# Where the system makes no mount namespace, nothing here can be covered.
+if [ "$mode" = namespace ] && ! unshare --mount true 2>/dev/null &&
+    ! unshare --user --map-root-user --mount true 2>/dev/null; then
+    echo "skipped: this system makes no mount namespace"
+    exit 77
+fi
+
+# The checkouts, one a row: PLACE -> lo (tools/leftovers there), from (the
+# folder it is run from), state (its DIR), dir (the option naming it) and
+# WORK, where the run and the test leave word for each other (in the
+# checkout, which the run sees as it is).
+places=this
+if [ "$mode" = namespace ]; then
+    places='this dir_below_tmp below_tmp odd_name link_into_tmp link_in_tmp below_home'
+    tmp_copies=$(mktemp -d /tmp/leftovers-check.XXXXXX)
+    home_copies=$(mktemp -d "$home/.leftovers-check.XXXXXX")
+    copy() { mkdir -p "$1/tools" && cp "$leftovers" "$1/tools/leftovers"; }
+    copy "$tmp_copies/clone"
+    copy "$tmp_copies/a clone é"
+    copy "$tmp_copies/linked" && ln -s "$tmp_copies/linked" "$work/link"
+    copy "$work/copy" && ln -s "$work/copy" "$tmp_copies/link"
+    copy "$home_copies/clone"
+fi
+place() {
+    at=$1 dir=() WORK=$work
+    case $1 in
+    this) lo=$leftovers from=$PWD state=$work/state dir=(--dir "$state") ;;
+    dir_below_tmp) lo=$leftovers from=$PWD state=$tmp_copies/state dir=(--dir "$state") ;;
+    below_tmp) from=$tmp_copies/clone ;;
+    odd_name) from="$tmp_copies/a clone é" ;;
+    link_into_tmp) from=$work/link ;;
+    link_in_tmp) from=$tmp_copies/link ;;
+    below_home) from=$home_copies/clone ;;
+    *) return 1 ;;
+    esac
+    [ ${#dir[@]} -gt 0 ] || lo=$from/tools/leftovers state=$from/build/leftovers WORK=$from
+}
 
 # CASE -> run (what the run does), other (what another program does while
 # it runs), status, and the files named: in a namespace, and without.
@@ -53,35 +96,37 @@ cases='quiet others_write tidy_run tmp_by_path shm_by_path home_by_path own_home
 # goes on at once if the run has already ended), and then does its part.
 check() {
     row "$1"
-    rm -f "$work/started" "$work/written"
+    rm -f "$WORK/started" "$WORK/written"
     [ -d "$REAL_HOME/.cache" ] || { mkdir "$REAL_HOME/.cache"; made_cache=yes; }
-    "$leftovers" --dir "$state" "${options[@]}" run bash -c '
-        touch "$WORK/started"
+    (cd "$from" && exec "$lo" "${dir[@]}" "${options[@]}" run bash -c '
+        touch "$WORK/started" || exit 9
         until [ -e "$WORK/written" ] || ! kill -0 "$TEST_PID"; do sleep 0.05; done
-        '"${run:-true}" >"$work/out" 2>&1 &
+        '"${run:-true}") >"$work/out" 2>&1 &
     pid=$!
-    until [ -e "$work/started" ] || ! kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
-    [ -e "$work/started" ] || { wait "$pid" || true; cat "$work/out"; echo "FAIL $1: the run did not start"; return 1; }
+    until [ -e "$WORK/started" ] || ! kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
+    [ -e "$WORK/started" ] || { wait "$pid" || true; cat "$work/out"; echo "FAIL $1 ($at): the run did not start"; return 1; }
     eval "${other:-true}"
-    touch "$work/written"
+    touch "$WORK/written"
     got=0
     wait "$pid" || got=$?
-    if [ "$mode" = namespace ] && grep -q -F -e 'tools/leftovers: no mount namespace' \
-        -e "tools/leftovers: $REAL_HOME cannot be covered here" "$work/out"; then
+    if [ "$mode" = namespace ] && grep -q -F "tools/leftovers: $REAL_HOME cannot be covered here" "$work/out"; then
         cat "$work/out"
-        echo "skipped: this system cannot cover /tmp, /dev/shm and $REAL_HOME"
+        echo "skipped: this system cannot cover $REAL_HOME"
         exit 77
     fi
+    fell=''
+    [ "$mode" != namespace ] || ! grep -q -F 'tools/leftovers: no mount namespace' "$work/out" ||
+        fell="; it fell back to watching only its own folders"
     [ "$mode" = namespace ] && named=$ns || named=$plain
     : "${status:=$([ -z "$named" ] && echo 0 || echo 1)}"
     listed=$(sed -n '/^the run left these/,$p' "$work/out" | tail -n +2)
     remove_names
-    if [ "$got" != "$status" ] || [ "$listed" != "$named" ]; then
+    if [ -n "$fell" ] || [ "$got" != "$status" ] || [ "$listed" != "$named" ]; then
         cat "$work/out"
-        echo "FAIL $1: exit status $got, files named: ${listed:-none}; expected $status, ${named:-none}"
+        echo "FAIL $1 ($at): exit status $got, files named: ${listed:-none}; expected $status, ${named:-none}$fell"
         return 1
     fi
-    echo "ok $1: exit status $got, files named: ${listed:-none}"
+    echo "ok $1 ($at): exit status $got, files named: ${listed:-none}"
 }
 # The home folders that the check is given, one case a row: HOME is /.,
 # lies below /tmp, or cannot be entered. HOME_CASE -> home (made by setup),
@@ -138,6 +183,11 @@ check_home() {
 }
 
 failed=0
-for c in $cases; do check "$c" || failed=1; done
+for p in $places; do
+    place "$p"
+    echo "== $p: $from"
+    for c in $cases; do check "$c" || failed=1; done
+done
+place this
 for c in $home_cases; do check_home "$c" || failed=1; done
 exit "$failed"
