@@ -18,7 +18,7 @@ endif()
 # CPack's own zip takes each entry's times and owner from the staged files,
 # so a script after it packs the same files again with those fixed.
 set(CPACK_GENERATOR ZIP)
-set(SHELLFOLDERS_PACKAGE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-win32")
+set(SHELLFOLDERS_PACKAGE_NAME "${PROJECT_NAME}-${SHELLFOLDERS_FULL_VERSION}-win32")
 set(CPACK_PACKAGE_FILE_NAME "${SHELLFOLDERS_PACKAGE_NAME}")
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/release")
