@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# The manual page formats without a warning from man or groff.
-# usage: man-page.sh PAGE
+# The manual page formats without a warning from man or groff, and its
+# synopsis is the usage line of --help.
+# usage: man-page.sh PAGE PROGRAM
 set -eu
-page=$1
-warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
-[ -z "$warnings" ] || { echo "man warns on $page:"; echo "$warnings"; exit 1; }
+page=$1 program=$2
+# at 80 columns and at 60, where a long word has no room
+for width in 80 60; do
+    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=$width man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || { echo "man warns on $page at $width columns:"; echo "$warnings"; exit 1; }
+done
 # and it is a page at all: its sections are there
 text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$page" 2>/dev/null)
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT FILES 'EXIT STATUS' NOTES 'SEE ALSO'; do
     grep -qx "$section" <<<"$text" || { echo "no section $section in $page"; exit 1; }
 done
+usage=$("$program" --help)
+usage=${usage%%$'\n'*}
+synopsis=$(sed -n '/^SYNOPSIS$/{n;s/^ *//;p;q}' <<<"$text")
+[ "Usage: $synopsis" = "$usage" ] || { echo "the synopsis '$synopsis' is not --help's '$usage'"; exit 1; }
