@@ -35,10 +35,13 @@ set(ENV{LC_ALL} C)
 execute_process(COMMAND touch --no-dereference --date=@${CPACK_SHELLFOLDERS_SOURCE_DATE_EPOCH}
         ${root} ${dirs} ${files} COMMAND_ERROR_IS_FATAL ANY)
 list(GET CPACK_PACKAGE_FILES 0 deb)
-# The package of an earlier commit goes, so that the folder holds one to install.
-get_filename_component(dir "${deb}" DIRECTORY)
-file(GLOB earlier "${dir}/${CPACK_PACKAGE_NAME}_*.deb")
-file(REMOVE ${earlier})
+file(REMOVE "${deb}")
+# In the build's own release folder, the package of an earlier commit goes,
+# so that it holds one to install (a folder given to cpack -B is left alone).
+if(CPACK_PACKAGE_DIRECTORY STREQUAL CPACK_SHELLFOLDERS_RELEASE_DIR)
+    file(GLOB earlier "${CPACK_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_NAME}_*.deb")
+    file(REMOVE ${earlier})
+endif()
 execute_process(COMMAND "${CPACK_SHELLFOLDERS_DPKG_DEB}" --root-owner-group -Zgzip
         --build "${root}" "${deb}"
     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
