@@ -40,7 +40,9 @@ file(REMOVE "${deb}")
 # so that it holds one to install (a folder given to cpack -B is left alone).
 if(CPACK_PACKAGE_DIRECTORY STREQUAL CPACK_SHELLFOLDERS_RELEASE_DIR)
     file(GLOB earlier "${CPACK_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_NAME}_*.deb")
-    file(REMOVE ${earlier})
+    if(earlier)
+        file(REMOVE ${earlier})
+    endif()
 endif()
 execute_process(COMMAND "${CPACK_SHELLFOLDERS_DPKG_DEB}" --root-owner-group -Zgzip
         --build "${root}" "${deb}"

@@ -29,7 +29,9 @@ file(REMOVE "${zip}") # zip would add to it
 if(CPACK_PACKAGE_DIRECTORY STREQUAL CPACK_SHELLFOLDERS_RELEASE_DIR)
     file(GLOB earlier "${CPACK_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_NAME}-*-win32.zip"
         "${CPACK_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_NAME}-*-win32.zip.sha256")
-    file(REMOVE ${earlier})
+    if(earlier)
+        file(REMOVE ${earlier})
+    endif()
 endif()
 execute_process(COMMAND "${CPACK_SHELLFOLDERS_ZIP}" -q -X -D "${zip}" ${files}
     WORKING_DIRECTORY "${top}" COMMAND_ERROR_IS_FATAL ANY)
