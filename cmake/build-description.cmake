@@ -140,7 +140,7 @@ set(SHELLFOLDERS_TREE_CHANGED FALSE)
 if(git_COMMIT)
     string(SUBSTRING "${git_COMMIT}" 0 7 SHELLFOLDERS_COMMIT)
     # Only the release commit, unchanged, is the release; every other build
-    # says how far past it it is, so no package of a later commit claims it.
+    # says how many commits past it, so no package of a later commit claims it.
     shellfolders_commits_since_release("${PROJECT_SOURCE_DIR}"
         "project(${PROJECT_NAME} VERSION ${PROJECT_VERSION}" git)
     set(since "${git_SINCE_RELEASE}")

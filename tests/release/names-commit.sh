@@ -37,7 +37,7 @@ pack_names() {
     head=$(git rev-parse HEAD)
     configure || { cat "$work/configure.txt"; fail "a release from a clean clone does not configure"; }
     cmake --build --preset "$preset" -j 4 >/dev/null
-    rm -rf build/*/release "$work/unpacked"
+    rm -rf "$work/unpacked"
     cpack --preset "$preset" >"$work/pack.txt" 2>&1 ||
         { cat "$work/pack.txt"; fail "cpack does not pack in the C locale from $PWD"; }
     case $preset in
@@ -66,6 +66,8 @@ pack_names() {
             fail "the exe's product version is not $full_version: $strings"
         ;;
     esac
+    # The release folder holds this commit's package alone, for apt install.
+    [ ${#package[@]} -eq 1 ] || fail "the release folder holds ${package[*]}"
     echo "${package[0]##*/}"
     for line in "Version: $full_version" "Commit: $head" "Tree: clean"; do
         grep -qxF "$line" <<<"$buildinfo" || fail "BUILDINFO.txt lacks '$line':"$'\n'"$buildinfo"
