@@ -18,3 +18,8 @@ usage=$("$program" --help)
 usage=${usage%%$'\n'*}
 synopsis=$(sed -n '/^SYNOPSIS$/{n;s/^ *//;p;q}' <<<"$text")
 [ "Usage: $synopsis" = "$usage" ] || { echo "the synopsis '$synopsis' is not --help's '$usage'"; exit 1; }
+# The footer names the program's version whole, at 60 columns too.
+version=$("$program" --version)
+version=${version%%$'\n'*}
+footer=$(LC_ALL=C.UTF-8 MANWIDTH=60 man -E UTF-8 -l "$page" 2>/dev/null | tail -n 1)
+[[ "$footer" == "$version "* ]] || { echo "the footer '$footer' does not start with '$version'"; exit 1; }
