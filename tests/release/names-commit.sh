@@ -80,11 +80,9 @@ configure || { cat "$work/configure.txt"; fail "a release from a clean clone doe
 grep -Eq "^Version: $version(\+[0-9]+\.g$head)?$" build/*/BUILDINFO.txt ||
     fail "BUILDINFO.txt of $head names no version $version or $version+N.g$head: $(cat build/*/BUILDINFO.txt)"
 
-# The release commit, as tools/release makes it, and the commit after it.
+# The release commit, as tools/release makes it.
 bash tools/release 9.9.9 2027-01-01 >/dev/null
 pack_names 9.9.9
-git commit -q --allow-empty -m "After the release"
-pack_names "9.9.9+1.g$(git rev-parse --short=7 HEAD)"
 
 # A change after configuring: packing stops.
 echo >>README.md
@@ -95,7 +93,16 @@ grep -q 'README\.md' "$work/pack.txt" ||
 ! configure || fail "a release configured from a changed tree"
 grep -q 'uncommitted changes' "$work/configure.txt" && grep -q 'README\.md' "$work/configure.txt" ||
     { cat "$work/configure.txt"; fail "the refusal does not name the changed file"; }
+# A development build of the changed release commit is no release either.
+cmake --preset "$development" -DBUILD_TESTING=OFF >"$work/configure.txt" 2>&1 ||
+    { cat "$work/configure.txt"; fail "a changed tree does not configure for development"; }
+grep -qxF "Version: 9.9.9+0.g$(git rev-parse --short=7 HEAD).dirty" build/*/BUILDINFO.txt ||
+    fail "a changed release commit's BUILDINFO.txt: $(cat build/*/BUILDINFO.txt)"
 git checkout -q -- README.md
+
+# The commit after the release.
+git commit -q --allow-empty -m "After the release"
+pack_names "9.9.9+1.g$(git rev-parse --short=7 HEAD)"
 
 # A shallow clone that holds the release commit only as its cut-off end
 # cannot count: the build says so rather than claim the release.
