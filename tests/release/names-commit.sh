@@ -74,10 +74,11 @@ pack_names() {
     done
 }
 
-# The commit as it is: a release only if it is the one that set the version.
+# The commit as it is: a release only if it is the one that set the version
+# (in a clone of a shallow checkout, as CI's may be, the count may be unknown).
 head=$(git rev-parse --short=7 HEAD)
 configure || { cat "$work/configure.txt"; fail "a release from a clean clone does not configure"; }
-grep -Eq "^Version: $version(\+[0-9]+\.g$head)?$" build/*/BUILDINFO.txt ||
+grep -Eq "^Version: $version(\+([0-9]+|unknown)\.g$head)?$" build/*/BUILDINFO.txt ||
     fail "BUILDINFO.txt of $head names no version $version or $version+N.g$head: $(cat build/*/BUILDINFO.txt)"
 
 # The release commit, as tools/release makes it.
