@@ -3,8 +3,12 @@
 # release time stamp, and the tools that shape the bytes. Sets
 #   SHELLFOLDERS_COMMIT              short commit id, or "unknown commit"
 #   SHELLFOLDERS_TREE_CHANGED        TRUE when tracked files had changes
-#   SHELLFOLDERS_FULL_VERSION        1.1.0+g5eadb34, 1.1.0+g5eadb34.dirty from a
-#                                    changed tree, 1.1.0 with no commit
+#   SHELLFOLDERS_FULL_VERSION        the version wherever one shows: 1.3.0 at
+#                                    the release commit alone, 1.3.0+12.gabc1234
+#                                    twelve commits after it, .dirty added from
+#                                    a changed tree, 1.3.0+unknown.gabc1234 where
+#                                    git cannot count (a shallow clone),
+#                                    1.3.0+unknown with no commit at all
 #   SHELLFOLDERS_SOURCE_DATE_EPOCH   the one time stamp of the release
 #   SHELLFOLDERS_BUILDINFO           BUILDINFO.txt in the build tree, which the
 #                                    release packages carry
@@ -18,7 +22,7 @@ option(SHELLFOLDERS_RELEASE "Refuse to configure or pack a tree with uncommitted
 # Configure again when HEAD moves or the index changes (commit, checkout, add).
 function(shellfolders_reconfigure_on_git_changes)
     execute_process(COMMAND "${GIT_EXECUTABLE}" rev-parse --git-path HEAD
-            --git-path logs/HEAD --git-path index
+            --git-path logs/HEAD --git-path index --git-path shallow
         WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
         OUTPUT_VARIABLE paths OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
     if(failed)
@@ -135,17 +139,30 @@ endif()
 set(SHELLFOLDERS_TREE_CHANGED FALSE)
 if(git_COMMIT)
     string(SUBSTRING "${git_COMMIT}" 0 7 SHELLFOLDERS_COMMIT)
-    set(SHELLFOLDERS_FULL_VERSION "${PROJECT_VERSION}+g${SHELLFOLDERS_COMMIT}")
+    # Only the release commit, unchanged, is the release; every other build
+    # says how many commits past it, so no package of a later commit claims it.
+    shellfolders_commits_since_release("${PROJECT_SOURCE_DIR}"
+        "project(${PROJECT_NAME} VERSION ${PROJECT_VERSION}" git)
+    set(since "${git_SINCE_RELEASE}")
+    if(since STREQUAL "")
+        set(since unknown)
+        message(WARNING "git cannot count the commits since the commit that set version "
+            "${PROJECT_VERSION} (a shallow clone?), so the build says \"unknown\" in its "
+            "version: git fetch --unshallow gives the count.")
+    endif()
+    set(SHELLFOLDERS_FULL_VERSION "${PROJECT_VERSION}+${since}.g${SHELLFOLDERS_COMMIT}")
     set(buildinfo_tree "clean")
     if(git_CHANGES)
         set(SHELLFOLDERS_TREE_CHANGED TRUE)
         string(APPEND SHELLFOLDERS_FULL_VERSION ".dirty")
         set(buildinfo_tree "changed: the tracked files differ from the commit")
+    elseif(since STREQUAL "0")
+        set(SHELLFOLDERS_FULL_VERSION "${PROJECT_VERSION}")
     endif()
     shellfolders_reconfigure_on_git_changes()
 else()
     set(SHELLFOLDERS_COMMIT "unknown commit")
-    set(SHELLFOLDERS_FULL_VERSION "${PROJECT_VERSION}")
+    set(SHELLFOLDERS_FULL_VERSION "${PROJECT_VERSION}+unknown")
     set(buildinfo_tree "unknown: not built from a git checkout")
 endif()
 

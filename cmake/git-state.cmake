@@ -49,3 +49,45 @@ function(shellfolders_git_state source_dir prefix)
     set(${prefix}_CHANGES "${changes}" PARENT_SCOPE)
     set(${prefix}_GIT_ERROR "${error}" PARENT_SCOPE)
 endfunction()
+
+# How many commits HEAD is past the release that VERSION-LINE names (such as
+# "project(shellfolders VERSION 1.3.0"): the release is the last commit that
+# changed how often CMakeLists.txt holds that text, so no tag is needed. Sets
+# PREFIX_SINCE_RELEASE to the count, 0 at the release itself, or to "" where
+# git cannot count: no such commit, or a shallow clone whose history stops
+# at or after the release, where the first commit it holds seems to add the
+# line and a merge's other side may be cut off.
+function(shellfolders_commits_since_release source_dir version_line prefix)
+    set(${prefix}_SINCE_RELEASE "" PARENT_SCOPE)
+    set(git "${GIT_EXECUTABLE}" --no-optional-locks)
+    execute_process(COMMAND ${git} log -1 --format=%H "-S${version_line}" -- CMakeLists.txt
+        WORKING_DIRECTORY "${source_dir}"
+        OUTPUT_VARIABLE release OUTPUT_STRIP_TRAILING_WHITESPACE
+        RESULT_VARIABLE failed ERROR_QUIET)
+    if(failed OR NOT release MATCHES "^[0-9a-f]+$")
+        return()
+    endif()
+    execute_process(COMMAND ${git} rev-list ${release}..HEAD
+        WORKING_DIRECTORY "${source_dir}"
+        OUTPUT_VARIABLE commits RESULT_VARIABLE failed ERROR_QUIET)
+    if(failed)
+        return()
+    endif()
+    string(REGEX MATCHALL "[0-9a-f]+" commits "${commits}")
+    execute_process(COMMAND ${git} rev-parse --git-path shallow
+        WORKING_DIRECTORY "${source_dir}"
+        OUTPUT_VARIABLE shallow OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(shallow)
+        file(REAL_PATH "${shallow}" shallow BASE_DIRECTORY "${source_dir}")
+    endif()
+    if(shallow AND EXISTS "${shallow}")
+        file(STRINGS "${shallow}" cut_off)
+        foreach(commit IN LISTS cut_off)
+            if(commit STREQUAL release OR commit IN_LIST commits)
+                return()
+            endif()
+        endforeach()
+    endif()
+    list(LENGTH commits count)
+    set(${prefix}_SINCE_RELEASE ${count} PARENT_SCOPE)
+endfunction()

@@ -21,12 +21,17 @@ endforeach()
 
 # The version carries no Debian revision: the project makes the package from
 # its own source, so it is a native package, whose changelog.gz is a Debian
-# changelog. It is CHANGELOG.md's releases, in that form.
+# changelog. It is CHANGELOG.md's releases, in that form, after an entry of
+# the commit's own for a package of any commit but the release's, dated as
+# the package is.
 if(NOT CPACK_SHELLFOLDERS_AWK)
     message(FATAL_ERROR "the .deb's changelog is written with awk (Debian: apt install mawk)")
 endif()
+set(ENV{SOURCE_DATE_EPOCH} ${CPACK_SHELLFOLDERS_SOURCE_DATE_EPOCH})
+string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C "${CPACK_SHELLFOLDERS_AWK}"
-        -v "version=${CPACK_PACKAGE_VERSION}" -v "package=${CPACK_PACKAGE_NAME}"
+        -v "version=${CPACK_PACKAGE_VERSION}" -v "release=${CPACK_SHELLFOLDERS_RELEASE}"
+        -v "date=${date}" -v "package=${CPACK_PACKAGE_NAME}"
         -v "maintainer=${CPACK_DEBIAN_PACKAGE_MAINTAINER}"
         -f "${CMAKE_CURRENT_LIST_DIR}/debian-changelog.awk"
         "${CPACK_SHELLFOLDERS_SOURCE_DIR}/CHANGELOG.md"

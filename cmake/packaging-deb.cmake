@@ -4,14 +4,19 @@ set(SHELLFOLDERS_MAINTAINER "The shellfolders project <shellfolders@example.org>
     CACHE STRING "The Maintainer field of the Debian package")
 
 set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_VERSION "${SHELLFOLDERS_FULL_VERSION}") # the release's only at its commit
+set(CPACK_SHELLFOLDERS_RELEASE "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/release")
+set(CPACK_SHELLFOLDERS_RELEASE_DIR "${CPACK_PACKAGE_DIRECTORY}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # shellfolders_<version>_<arch>.deb
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SHELLFOLDERS_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS wine) # whose registry it reads; it runs without
+# wine, whose registry it reads (it runs without); bash-completion, whose
+# loader reads the completion that the package ships.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion, wine")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "show where the special folders of the current Wine user lie")
 set(CPACK_PACKAGE_DESCRIPTION [[
 shellfolders prints the fourteen shell folders (desktop, documents, start

@@ -36,6 +36,14 @@ execute_process(COMMAND touch --no-dereference --date=@${CPACK_SHELLFOLDERS_SOUR
         ${root} ${dirs} ${files} COMMAND_ERROR_IS_FATAL ANY)
 list(GET CPACK_PACKAGE_FILES 0 deb)
 file(REMOVE "${deb}")
+# In the build's own release folder, the package of an earlier commit goes,
+# so that it holds one to install (a folder given to cpack -B is left alone).
+if(CPACK_PACKAGE_DIRECTORY STREQUAL CPACK_SHELLFOLDERS_RELEASE_DIR)
+    file(GLOB earlier "${CPACK_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_NAME}_*.deb")
+    if(earlier)
+        file(REMOVE ${earlier})
+    endif()
+endif()
 execute_process(COMMAND "${CPACK_SHELLFOLDERS_DPKG_DEB}" --root-owner-group -Zgzip
         --build "${root}" "${deb}"
     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)

@@ -24,5 +24,14 @@ execute_process(COMMAND touch --no-dereference --date=@${CPACK_SHELLFOLDERS_SOUR
     WORKING_DIRECTORY "${top}" COMMAND_ERROR_IS_FATAL ANY)
 list(GET CPACK_PACKAGE_FILES 0 zip)
 file(REMOVE "${zip}") # zip would add to it
+# In the build's own release folder, the zip of an earlier commit goes, so
+# that it holds one release (a folder given to cpack -B is left alone).
+if(CPACK_PACKAGE_DIRECTORY STREQUAL CPACK_SHELLFOLDERS_RELEASE_DIR)
+    file(GLOB earlier "${CPACK_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_NAME}-*-win32.zip"
+        "${CPACK_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_NAME}-*-win32.zip.sha256")
+    if(earlier)
+        file(REMOVE ${earlier})
+    endif()
+endif()
 execute_process(COMMAND "${CPACK_SHELLFOLDERS_ZIP}" -q -X -D "${zip}" ${files}
     WORKING_DIRECTORY "${top}" COMMAND_ERROR_IS_FATAL ANY)

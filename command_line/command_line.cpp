@@ -17,14 +17,17 @@ static const char UsageStart[] =
     "\n"
     "  -u, --unix     give each folder as the Linux path that Wine uses for it\n"
     "      --help     show this help and exit\n"
-    "      --version  show the name, version and commit, and exit\n"
+    "      --version  show the version, copyright and licence, and exit\n"
     "\n"
     "FOLDER is a value name, a report label or a known-folder name, in any case:\n";
 static const char UsageEnd[] =
     "\n"
-    "Exit status: 0 if all went well, 1 if a FOLDER is not set, the prefix is\n"
-    "refused or cannot be read, or the output could not be written, 2 if the\n"
-    "command line is wrong.\n";
+    "Exit status:\n"
+    " 0  if all went well;\n"
+    " 1  if a FOLDER is not set (its line is empty), or, told in one line on\n"
+    "    standard error, if the prefix is refused, its user.reg cannot be read\n"
+    "    or the output could not be written;\n"
+    " 2  if the command line is wrong: an unknown option or FOLDER.\n";
 
 // Long options that have no short form.
 enum { HelpOption = 256, VersionOption };

@@ -4,7 +4,7 @@
 // keys and their values, as Wine loads it, and every question is answered
 // from what was loaded.
 //
-// Where the reader departs from Wine on purpose (the README says where and
+// Where the reader departs from Wine on purpose (docs/wine-registry.md says where and
 // why), the model marks what depends on it as departing, and the fuzzer
 // holds nothing of that against the reader: an "#arch=" line that Wine
 // stops at after a key line it cannot read (the reader reads on), and for

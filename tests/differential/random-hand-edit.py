@@ -10,8 +10,8 @@ bytes of other lengths, parted by blanks or commas, over several lines, and
 now and then malformed.
 
 Wine itself writes a key to where a link leads when the file names it
-below a link that an earlier line made; the native reader does not (the
-README says so), so a link's #link line comes in its last section, after
+below a link that an earlier line made; the native reader does not
+(docs/wine-registry.md says so), so a link's #link line comes in its last section, after
 every section of keys below it.
 
 usage: random-hand-edit.py FILE SEED   (prints what it appended)"""

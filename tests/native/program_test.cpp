@@ -554,12 +554,20 @@ TEST_P(OptionTest, StreamsAndExitStatus)
     if (c.out.empty()) {
         EXPECT_EQ(run.out, "");
     } else if (c.out == "version") {
+        // GNU's form: the version last on the first line (the commit inside
+        // it, between releases), then the copyright and the licence.
         EXPECT_TRUE(testing::internal::RE::FullMatch(
-            run.out,
-            testing::internal::RE("shellfolders [0-9]+\\.[0-9]+\\.[0-9]+[^ ]* \\([^()]+\\)\n")))
+            run.out, testing::internal::RE("shellfolders [0-9]+\\.[0-9]+\\.[0-9]+"
+                                           "(\\+([0-9]+|unknown)(\\.g[0-9a-f]{7}(\\.dirty)?)?)?\n"
+                                           "Copyright [^\n]+\n"
+                                           "License [^\n]+\n"
+                                           "This is free software[^\n]+\n"
+                                           "There is NO WARRANTY[^\n]+\n")))
             << run.out;
     } else if (c.out == "usage") {
         EXPECT_EQ(run.out.substr(0, sizeof UsageStart - 1), UsageStart);
+        for (const char *status : {"\nExit status:\n", "\n 0  ", "\n 1  ", "\n 2  "})
+            EXPECT_NE(run.out.find(status), std::string::npos) << "--help lacks " << status;
         EXPECT_NE(run.out.find("--unix"), std::string::npos);
         for (const char *name : FolderNames) {
             std::string field = "  " + std::string(name);

@@ -2,7 +2,8 @@
 # The exe carries its version information, for Explorer's Properties dialog,
 # and a manifest that runs it as the invoking user on the Windows versions it
 # names.
-# The product version names the commit too (1.2.0+g5eadb34).
+# The product version is the build's whole version (1.3.0+12.gabc1234 after
+# the release commit).
 # usage: resources.sh EXE VERSION FULL-VERSION
 set -eu
 export LC_ALL=C # tools speak one language to the patterns here
