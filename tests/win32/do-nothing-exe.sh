@@ -24,7 +24,8 @@ build() {
 }
 build
 # What the start-up code brings is there already; the rest is named.
-build $(comm -23 <(imports "$exe") <(imports "$out") | awk '{ print $2 }')
+mapfile -t extra < <(comm -23 <(imports "$exe") <(imports "$out") | awk '{ print $2 }')
+build "${extra[@]}"
 if ! diff <(imports "$exe") <(imports "$out") >&2; then
     echo "the do-nothing exe's imports (>) differ from $exe's (<)" >&2
     exit 1

@@ -23,8 +23,8 @@ loaded_dlls() {
     sed -n "s/^$thread:trace:loaddll:.* Loaded L\"[^\"]*\\\\\\([^\"\\\\]*\\)\" at .*/\\1/p" "$work/trace" |
         tr '[:upper:]' '[:lower:]' | grep -v -x -F "$(basename "$1" | tr '[:upper:]' '[:lower:]')" | sort
 }
-exe_dlls=$(loaded_dlls "$exe")
-nothing_dlls=$(loaded_dlls "$work/nothing.exe")
-echo "the exe loads: $(echo $exe_dlls)"
-echo "a do-nothing exe loads: $(echo $nothing_dlls)"
+exe_dlls=$(loaded_dlls "$exe" | paste -s -d ' ')
+nothing_dlls=$(loaded_dlls "$work/nothing.exe" | paste -s -d ' ')
+echo "the exe loads: $exe_dlls"
+echo "a do-nothing exe loads: $nothing_dlls"
 [ "$exe_dlls" = "$nothing_dlls" ]
