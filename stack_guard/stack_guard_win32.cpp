@@ -7,8 +7,8 @@
 
 // NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the compiler's names
 
-// Seeded before the first protected frame; this value is never used.
-std::uintptr_t __stack_chk_guard = 0xbb40e64e;
+// Seeded before the first protected frame.
+std::uintptr_t __stack_chk_guard;
 
 // Spreads every bit of value over the whole word (a 32-bit finaliser of
 // the kind hash tables use).
