@@ -10,7 +10,7 @@ Processor time is the run's own, as wait4 reports it for the process and
 those it waited for, and beside it the run's own plus what the prefix's
 lingering processes (the server, services.exe, ...) spent meanwhile.
 
-usage: paired_runs.py COLD-ROUNDS WARM-ROUNDS EXE=YARDSTICK...
+usage: paired_runs.py COLD-ROUNDS WARM-ROUNDS EXE=YARDSTICK...   (0 rounds: left out)
 environment: RUN and WINESERVER (commands, split as the shell splits
 words), WINEPREFIX; and OUTPUT, the file each run's report goes to."""
 import os
@@ -89,9 +89,12 @@ def main():
         subprocess.run(server + ["-k"], stderr=subprocess.DEVNULL, check=False)
         subprocess.run(server + ["-w"], stderr=subprocess.DEVNULL, check=False)
 
-    results = rounds(cold, exes, stop_server, run)
-    show(f"cold Wine, wall time, {cold} rounds:", results, pairs, 0)
-    stop_server()
+    if cold > 0:
+        results = rounds(cold, exes, stop_server, run)
+        show(f"cold Wine, wall time, {cold} rounds:", results, pairs, 0)
+        stop_server()
+    if warm == 0:
+        return
     subprocess.run(server + ["-p"], check=True)  # a server that lingers for the whole run
     run_once(run, exes[0])  # the prefix's services start with the first process
     results = rounds(warm, exes, lambda: None, run)

@@ -6,7 +6,7 @@
 # interleaved, so that several builds (say, one of an older commit) compare
 # in one sitting.
 # usage: bench/wine-run-time.sh [EXE...]   (after the win32 build)
-#        COLD_ROUNDS and WARM_ROUNDS say how many rounds (15 and 41 unless told)
+#        COLD_ROUNDS and WARM_ROUNDS say how many rounds (41 and 201 unless told; 0 leaves one out)
 set -eu
 cd "$(dirname "$0")/.."
 . tests/win32/wine-env.sh
@@ -30,4 +30,4 @@ done
 echo "load: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 export RUN WINESERVER OUTPUT=$work/output
 trap remove_server_folder EXIT
-python3 bench/paired_runs.py "${COLD_ROUNDS:-15}" "${WARM_ROUNDS:-41}" "${pairs[@]}"
+python3 bench/paired_runs.py "${COLD_ROUNDS:-41}" "${WARM_ROUNDS:-201}" "${pairs[@]}"
