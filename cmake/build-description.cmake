@@ -97,7 +97,7 @@ function(shellfolders_describe_tools)
     set(libraries libstdc++.a)
     if(MINGW)
         shellfolders_describe_tool("${CMAKE_RC_COMPILER}" VERSION_ARGS --version)
-        list(APPEND libraries libmingw32.a libssp.a) # libssp: the stack protector
+        list(APPEND libraries libmingw32.a libgcc.a) # libgcc: the compiler's runtime
         foreach(dir IN LISTS CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
             shellfolders_describe_tool("${dir}/_mingw.h") # the mingw-w64 headers
         endforeach()

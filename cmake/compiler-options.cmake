@@ -25,10 +25,12 @@ endif()
 # protector, stack-clash probes, control-flow protection, _FORTIFY_SOURCE
 # (which needs optimisation), a position-independent executable and
 # relocations made read-only at start. The exe gets the stack protector too,
-# from the toolchain's static libssp, so it needs no DLL more.
+# with a guard and handler of its own (stack_guard/) rather than the
+# toolchain's libssp, whose guard comes from the crypto provider: under Wine
+# that loads a dozen DLLs more and doubles the cost of a run. Without the
+# flag at the link, libssp is not linked at all.
 if(MINGW)
     add_compile_options(-fstack-protector-strong)
-    add_link_options(-fstack-protector-strong)
 elseif(NOT MSVC)
     include(CheckCXXCompilerFlag)
     include(CheckPIESupported)

@@ -19,9 +19,12 @@ expect '^MinorSubsystemVersion[[:space:]]+0$'
 
 dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | sort | tr '\n' ' ')
 [ "$dlls" = "ADVAPI32.dll KERNEL32.dll msvcrt.dll " ] || { echo "imports DLLs: $dlls"; fail=1; }
-registry_calls=$(grep -o -E '\bReg[A-Za-z]+' <<<"$headers" | sort | tr '\n' ' ')
-[ "$registry_calls" = "RegCloseKey RegOpenKeyExA RegQueryValueExA " ] || {
-    echo "imports registry calls: $registry_calls"; fail=1; }
+# From ADVAPI32 the three registry calls alone: the stack protector's guard
+# is seeded without the crypto provider, which under Wine loads a dozen DLLs.
+advapi32=$(awk '/DLL Name:/ { dll = $3 } dll == "ADVAPI32.dll" && /^\t[0-9a-f]+\t/ { print $3 }' <<<"$headers" |
+    sort | tr '\n' ' ')
+[ "$advapi32" = "RegCloseKey RegOpenKeyExA RegQueryValueExA " ] || {
+    echo "imports from ADVAPI32.dll: $advapi32"; fail=1; }
 
 size=$(stat -c %s "$exe")
 echo "size: $size bytes"
@@ -48,9 +51,9 @@ if [ -n "$pesec" ]; then
 fi
 # pesec's stack cookie verdict is a guess: whether the bytes of one MSVC
 # prologue occur in order anywhere in the file, so code that moves by a few
-# bytes turns it. The stack protector's own handler, linked in only where
-# protected code calls it, says it plainly.
+# bytes turns it. The stack protector's own handler (stack_guard/), linked
+# in only where protected code calls it, says it plainly.
 strings=$(strings -a "$exe")
-grep -q -F '*** stack smashing detected ***' <<<"$strings" ||
+grep -q -x -F 'shellfolders: stack smashing detected' <<<"$strings" ||
     { echo "no stack protector's handler in the exe"; fail=1; }
 exit $fail
