@@ -123,19 +123,20 @@ static constexpr HexDigitTable MakeHexDigitTable()
 static constexpr HexDigitTable HexDigits = MakeHexDigitTable();
 
 // Bytes written "hh," one after another, as Wine writes hex data, taken from
-// the buffer at once; whether there were any.
+// the window at once; whether there were any.
 static bool TakeHexRuns(HiveReader *r, std::uint32_t type, DataSink *sink)
 {
-    const unsigned char *start = r->buffer + r->pos;
+    std::size_t n;
+    const unsigned char *start = HiveInView(r, &n);
     const unsigned char *p = start;
-    const unsigned char *end = r->buffer + r->end;
+    const unsigned char *end = start + n;
     for (; end - p >= 3 && p[2] == ','; p += 3) {
         unsigned high = HexDigits.of[p[0]], low = HexDigits.of[p[1]];
         if (high == NotHexDigit || low == NotHexDigit)
             break;
         GiveHexByte(sink, type, static_cast<unsigned char>(high * 16 + low));
     }
-    r->pos = static_cast<std::size_t>(p - r->buffer);
+    HiveSkip(r, static_cast<std::size_t>(p - start));
     return p != start;
 }
 
