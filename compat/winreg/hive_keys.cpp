@@ -334,7 +334,7 @@ void FindKey(HiveReader *r, const char *path, HiveKey *key, KeyPathLinks *links)
 bool FindValue(HiveReader *r, const HiveKey *key, const char *name, HiveValue *value)
 {
     bool found = LookUpValue(&key->values, name, value);
-    if (!found && key->values.incomplete) {
+    if (!found && !IndexHolds(&key->values, name)) {
         KeyPass p; // the index could not hold the name: look for it alone
         StartPass(&p, key->path);
         p.only = name;

@@ -324,7 +324,7 @@ bool HiveFindAtLineStart(HiveReader *r, unsigned char c)
         std::size_t at =
             static_cast<std::size_t>(static_cast<const unsigned char *>(hit) - r->window);
         r->pos = at + 1;
-        if (LineBegunAt(r, at))
+        if ((at > 0 && r->window[at - 1] == '\n') || LineBegunAt(r, at)) // the usual first
             return true;
     }
 }

@@ -279,10 +279,31 @@ bool ReadValueAsText(HiveReader *r, const HiveValue *value, DataSink *sink)
     return ReadData(r, value->form == HexForm ? REG_SZ : value->type, value->form, sink);
 }
 
+static const char *Wanted[WantedMax];
+static int WantedCount;
+
+bool WantValue(const char *name)
+{
+    if (WantedCount == WantedMax)
+        return false;
+    Wanted[WantedCount++] = name;
+    return true;
+}
+
+// Which of the first count wanted names the length bytes at name are, or -1.
+static int WantedIndex(const char *name, std::size_t length, int count)
+{
+    for (int i = 0; i < count; i++)
+        if (std::strlen(Wanted[i]) == length && SameTextFolded(Wanted[i], name, length))
+            return i;
+    return -1;
+}
+
 void ClearValueIndex(ValueIndex *index)
 {
     index->count = 0;
     index->incomplete = false;
+    index->wanted = WantedCount;
     std::memset(index->slots, 0, sizeof index->slots);
 }
 
@@ -317,8 +338,8 @@ void IndexValue(ValueIndex *index, const DataSink *name, const HiveValue *value)
         index->entries[index->slots[slot] - 1].value = *value;
         return;
     }
-    if (index->count == ValueIndexMax) {
-        index->incomplete = true;
+    if (index->count >= ValueIndexMax && WantedIndex(bytes, length, index->wanted) < 0) {
+        index->incomplete = true; // room is left for each wanted name
         return;
     }
     ValueIndexEntry *e = &index->entries[index->count++];
@@ -338,4 +359,10 @@ bool LookUpValue(const ValueIndex *index, const char *name, HiveValue *value)
         return false;
     *value = index->entries[entry].value;
     return true;
+}
+
+bool IndexHolds(const ValueIndex *index, const char *name)
+{
+    std::size_t length = std::strlen(name);
+    return !index->incomplete || (length <= ValueNameMax && WantedIndex(name, length, index->wanted) >= 0);
 }

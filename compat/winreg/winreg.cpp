@@ -247,6 +247,11 @@ LONG RegCloseKey(HKEY key)
     return ERROR_SUCCESS;
 }
 
+bool WinregWillQuery(const char *valueName)
+{
+    return WantValue(valueName);
+}
+
 int WinregOpenKeyCount()
 {
     return OpenKeyCount;
