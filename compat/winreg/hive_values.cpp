@@ -308,13 +308,12 @@ void ClearValueIndex(ValueIndex *index)
 }
 
 // The slot where the name is, or the empty one where it would go: by a hash
-// of its length and its first and last letters, case aside.
+// of all its letters, case aside, since a key's names often differ in one.
 static int SlotOf(const ValueIndex *index, const char *name, std::size_t length)
 {
-    unsigned hash = static_cast<unsigned>(length) * 31;
-    if (length > 0)
-        hash += FoldCase(static_cast<unsigned char>(name[0])) * 7u +
-                FoldCase(static_cast<unsigned char>(name[length - 1]));
+    std::uint32_t hash = 2166136261u; // FNV-1a
+    for (std::size_t i = 0; i < length; i++)
+        hash = (hash ^ FoldCase(static_cast<unsigned char>(name[i]))) * 16777619u;
     for (int slot = static_cast<int>(hash % ValueSlotCount);; slot = (slot + 1) % ValueSlotCount) {
         int entry = index->slots[slot] - 1;
         if (entry < 0)
