@@ -254,8 +254,21 @@ static bool EndsTheHive(HiveReader *r)
     return ends;
 }
 
+static int Passes;
+
+int HivePassCount()
+{
+    return Passes;
+}
+
+void ResetHivePassCount()
+{
+    Passes = 0;
+}
+
 static void Pass(HiveReader *r, KeyPass *p)
 {
+    Passes++;
     HiveSeek(r, 0);
     int at = BeforeKeys; // or the section the reader is in, when one of ours
     for (;;) {

@@ -87,7 +87,6 @@ static bool StartMapping()
             return false;
         HandlerSet = true;
     }
-    Shortened = 0;
     return true;
 }
 
@@ -180,6 +179,7 @@ void HiveOpen(HiveReader *r)
 
     r->fd = -1;
     r->error = 0;
+    Shortened = 0;
     r->mapped = false;
     r->size = 0;
     LoadWindow(r, 0);

@@ -290,6 +290,11 @@ bool WantValue(const char *name)
     return true;
 }
 
+void ForgetWantedValues()
+{
+    WantedCount = 0;
+}
+
 // Which of the first count wanted names the length bytes at name are, or -1.
 static int WantedIndex(const char *name, std::size_t length, int count)
 {

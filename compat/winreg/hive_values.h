@@ -72,6 +72,7 @@ struct ValueIndex {
 // A name (which the caller keeps) that will be asked for, of whatever key;
 // false when there are WantedMax already.
 bool WantValue(const char *name);
+void ForgetWantedValues();
 
 void ClearValueIndex(ValueIndex *index);
 // name as a store sink decoded it into its bytes (up to ValueNameMax of them).

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -761,6 +762,78 @@ TEST(Hive, KeyWithMoreValuesThanItsIndexHolds)
         EXPECT_STREQ(buffer, x.text) << x.name;
     }
     RegCloseKey(key);
+}
+
+// Values said in advance to be wanted are found by the one pass that finds
+// the key, however many other values come before them, the last line still
+// holding; a name not wanted still takes a pass of its own.
+TEST(Hive, WantedValuesComeWithTheKeyHoweverManyOthersItHolds)
+{
+    std::string lines;
+    for (int i = 0; i < 3 * ValueIndexMax; i++)
+        lines += "\"Other" + std::to_string(i) + "\"=\"x\"\n";
+    lines += "\"Fonts\"=\"first\"\n\"Cache\"=\"only\"\n";
+    std::string hive = HiveWithKey(ShellFoldersSection, lines) + "\n[" + ShellFoldersSection +
+                       "] 1\n\"fonts\"=\"second\"\n";
+    struct Asked {
+        std::string name;
+        LONG status;
+        const char *text;
+        int passes; // in all, once it is answered
+    };
+    const Asked asked[] = {{"FONTS", ERROR_SUCCESS, "second", 1},
+                           {"Cache", ERROR_SUCCESS, "only", 1},
+                           {"Desktop", ERROR_FILE_NOT_FOUND, "", 1},
+                           {"Other0", ERROR_SUCCESS, "x", 1},
+                           {"Other" + std::to_string(2 * ValueIndexMax), ERROR_SUCCESS, "x", 2}};
+    UseHive(hive);
+    for (const char *name : {"Fonts", "Cache", "Desktop"})
+        ASSERT_TRUE(WinregWillQuery(name));
+    HKEY key = OpenShellFolders();
+    for (const Asked &a : asked) {
+        char buffer[16] = "";
+        DWORD size = sizeof buffer;
+        EXPECT_EQ(RegQueryValueExA(key, a.name.c_str(), nullptr, nullptr,
+                                   reinterpret_cast<BYTE *>(buffer), &size),
+                  a.status)
+            << a.name;
+        EXPECT_STREQ(buffer, a.text) << a.name;
+        EXPECT_EQ(WinregHivePasses(), a.passes) << a.name;
+    }
+    RegCloseKey(key);
+    WinregForgetHive();
+}
+
+// A file shortened (a hand edit saved in place) after the key was found,
+// while the reader still has it in view: the value reads as it was, or as
+// empty where what held it is gone, and no signal ends the program. Read
+// through a mapping, the lost pages fault.
+TEST(Hive, FileShortenedWhileReadEndsNoProgram)
+{
+    std::string pad = ";" + std::string(4 * 4096, '.') + "\n";
+    std::string hive = HiveWithKey(ShellFoldersSection, pad + "\"Fonts\"=\"C:\\\\fonts\"\n");
+    ASSERT_GT(hive.find("C:\\\\fonts"), 3 * 4096u);
+    for (bool mapped : {true, false}) {
+        WinregMapHive(mapped);
+        UseHive(hive);
+        std::string path = std::string(std::getenv("WINEPREFIX")) + "/user.reg";
+        HKEY key = OpenShellFolders();
+        ASSERT_EQ(truncate(path.c_str(), 4096), 0);
+        char buffer[16] = "unread";
+        DWORD size = sizeof buffer;
+        DWORD type = REG_NONE;
+        EXPECT_EQ(RegQueryValueExA(key, "Fonts", nullptr, &type,
+                                   reinterpret_cast<BYTE *>(buffer), &size),
+                  ERROR_SUCCESS)
+            << (mapped ? "mapped" : "read");
+        if (size > 0)
+            EXPECT_STREQ(buffer, "C:\\fonts") << (mapped ? "mapped" : "read");
+        else
+            EXPECT_EQ(type, static_cast<DWORD>(REG_NONE)) << (mapped ? "mapped" : "read");
+        RegCloseKey(key);
+    }
+    WinregMapHive(true);
+    WinregForgetHive();
 }
 
 // As when the hive is missing: Wine refuses the file, and only the root is there.
