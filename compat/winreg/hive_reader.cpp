@@ -17,7 +17,7 @@
 
 // Windows are mapped at an address and a file offset that are multiples of
 // this, so that the kernel can map a large page of the cache at once.
-enum : std::size_t { MapAlign = 2 * 1024 * 1024 };
+enum : std::size_t { MapAlign = std::size_t{2} << 20 };
 
 static bool UseMapping = true;
 static std::size_t Page; // the system's page size, once mapping has started
@@ -34,6 +34,15 @@ static volatile std::sig_atomic_t Shortened;
 static struct sigaction PreviousBusAction;
 static bool HandlerSet;
 
+// Pages of zeros, readable or (with MAP_NORESERVE) not, where flags say; they
+// lie in the reservation, unmapped with it.
+static void *MapZeros(void *at, std::size_t n, int flags)
+{
+    int prot = (flags & MAP_NORESERVE) ? PROT_NONE : PROT_READ;
+    // cppcheck-suppress invalidFunctionArg ; an anonymous mapping takes no file
+    return mmap(at, n, prot, flags | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+}
+
 // A fault in the window: what the file lost reads as zeros, which end every
 // line, and the reader ends there. Any other bus error goes where it went
 // before. (mmap is a plain system call here, safe in a handler.)
@@ -42,9 +51,9 @@ static void OnBusError(int sig, siginfo_t *info, void *context)
     std::uintptr_t at = reinterpret_cast<std::uintptr_t>(info->si_addr);
     if (info->si_code > 0 && at >= GuardStart && at < GuardEnd) {
         std::uintptr_t page = at & ~static_cast<std::uintptr_t>(Page - 1);
-        void *zeros = mmap(reinterpret_cast<void *>(page), GuardEnd - page, PROT_READ,
-                           MAP_PRIVATE | MAP_FIXED | MAP_ANONYMOUS, -1, 0);
+        void *zeros = MapZeros(reinterpret_cast<void *>(page), GuardEnd - page, MAP_FIXED);
         if (zeros != MAP_FAILED) {
+            MapBase = static_cast<unsigned char *>(zeros) - (page - GuardStart); // unmoved
             Shortened = 1;
             return;
         }
@@ -70,8 +79,7 @@ static bool StartMapping()
     if (!Reserved) {
         Page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
         ReservedSize = (HiveBufferSize + Page - 1) / Page * Page + Page + MapAlign;
-        void *at = mmap(nullptr, ReservedSize, PROT_NONE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        void *at = MapZeros(nullptr, ReservedSize, MAP_NORESERVE);
         if (at == MAP_FAILED)
             return false;
         Reserved = static_cast<unsigned char *>(at);
@@ -106,7 +114,8 @@ static ssize_t ReadAt(int fd, unsigned char *to, std::size_t n, std::int64_t off
 {
     std::size_t done = 0;
     while (done < n) {
-        ssize_t got = pread(fd, to + done, n - done, static_cast<off_t>(offset) + done);
+        ssize_t got = pread(fd, to + done, n - done,
+                            static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -142,12 +151,13 @@ static void LoadWindow(HiveReader *r, std::int64_t offset)
     std::int64_t page = static_cast<std::int64_t>(Page);
     std::int64_t from = offset / page * page;
     std::size_t length = static_cast<std::size_t>(offset - from) + n;
-    void *at = mmap(MapBase, length, PROT_READ, MAP_PRIVATE | MAP_FIXED, r->fd,
-                    static_cast<off_t>(from));
+    void *at =
+        mmap(MapBase, length, PROT_READ, MAP_PRIVATE | MAP_FIXED, r->fd, static_cast<off_t>(from));
     if (at == MAP_FAILED) {
         r->error = errno;
         return;
     }
+    MapBase = static_cast<unsigned char *>(at); // where it was asked to go: in the reservation
     GuardStart = reinterpret_cast<std::uintptr_t>(MapBase);
     GuardEnd = GuardStart + length;
     r->window = MapBase + (offset - from);

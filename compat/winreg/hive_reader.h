@@ -17,8 +17,8 @@
 enum { HiveBufferSize = SHELLFOLDERS_HIVE_BUFFER_SIZE };
 
 struct HiveReader {
-    int fd;     // -1 when there is no readable hive
-    int error;  // errno of the open or read that failed, 0 when none did
+    int fd;                      // -1 when there is no readable hive
+    int error;                   // errno of the open or read that failed, 0 when none did
     bool mapped;                 // windows are mappings of the file
     std::int64_t size;           // the file's size when opened: no window reaches past it
     std::int64_t windowOffset;   // where window[0] lies in the file
@@ -26,7 +26,7 @@ struct HiveReader {
     std::size_t pos;
     std::size_t end;
     bool lineBegunKnown; // lineBegun is known: false after a seek to another window
-    bool lineBegun; // nothing but blanks lies between the last line end and window[0]
+    bool lineBegun;      // nothing but blanks lies between the last line end and window[0]
     unsigned char buffer[HiveBufferSize]; // the window where the file is not mapped
 };
 

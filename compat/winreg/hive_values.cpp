@@ -368,5 +368,6 @@ bool LookUpValue(const ValueIndex *index, const char *name, HiveValue *value)
 bool IndexHolds(const ValueIndex *index, const char *name)
 {
     std::size_t length = std::strlen(name);
-    return !index->incomplete || (length <= ValueNameMax && WantedIndex(name, length, index->wanted) >= 0);
+    return !index->incomplete ||
+           (length <= ValueNameMax && WantedIndex(name, length, index->wanted) >= 0);
 }

@@ -810,7 +810,7 @@ TEST(Hive, WantedValuesComeWithTheKeyHoweverManyOthersItHolds)
 // through a mapping, the lost pages fault.
 TEST(Hive, FileShortenedWhileReadEndsNoProgram)
 {
-    std::string pad = ";" + std::string(4 * 4096, '.') + "\n";
+    std::string pad = ";" + std::string(std::size_t{4} * 4096, '.') + "\n";
     std::string hive = HiveWithKey(ShellFoldersSection, pad + "\"Fonts\"=\"C:\\\\fonts\"\n");
     ASSERT_GT(hive.find("C:\\\\fonts"), 3 * 4096u);
     for (bool mapped : {true, false}) {
@@ -822,9 +822,9 @@ TEST(Hive, FileShortenedWhileReadEndsNoProgram)
         char buffer[16] = "unread";
         DWORD size = sizeof buffer;
         DWORD type = REG_NONE;
-        EXPECT_EQ(RegQueryValueExA(key, "Fonts", nullptr, &type,
-                                   reinterpret_cast<BYTE *>(buffer), &size),
-                  ERROR_SUCCESS)
+        EXPECT_EQ(
+            RegQueryValueExA(key, "Fonts", nullptr, &type, reinterpret_cast<BYTE *>(buffer), &size),
+            ERROR_SUCCESS)
             << (mapped ? "mapped" : "read");
         if (size > 0)
             EXPECT_STREQ(buffer, "C:\\fonts") << (mapped ? "mapped" : "read");
