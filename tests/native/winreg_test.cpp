@@ -725,6 +725,18 @@ TEST(Hive, ValuesNotAskedForArePassedOverAcrossRefills)
     }
 }
 
+// The query's status for a short string value of key, and its text.
+void ExpectText(HKEY key, const std::string &name, LONG status, const char *text)
+{
+    char buffer[16] = "";
+    DWORD size = sizeof buffer;
+    EXPECT_EQ(RegQueryValueExA(key, name.c_str(), nullptr, nullptr,
+                               reinterpret_cast<BYTE *>(buffer), &size),
+              status)
+        << name;
+    EXPECT_STREQ(buffer, text) << name;
+}
+
 // A key with more values than the index of a key's values holds, and names
 // longer than it holds: those it leaves out are looked for by another pass,
 // the last line still holding.
@@ -752,15 +764,8 @@ TEST(Hive, KeyWithMoreValuesThanItsIndexHolds)
         {"V" + std::to_string(2 * ValueIndexMax - 2), ERROR_SUCCESS, "first"},
         {longName, ERROR_SUCCESS, "second"},
         {"V" + std::to_string(2 * ValueIndexMax), ERROR_FILE_NOT_FOUND, ""}};
-    for (const Expected &x : expected) {
-        char buffer[16] = "";
-        DWORD size = sizeof buffer;
-        EXPECT_EQ(RegQueryValueExA(key, x.name.c_str(), nullptr, nullptr,
-                                   reinterpret_cast<BYTE *>(buffer), &size),
-                  x.status)
-            << x.name;
-        EXPECT_STREQ(buffer, x.text) << x.name;
-    }
+    for (const Expected &x : expected)
+        ExpectText(key, x.name, x.status, x.text);
     RegCloseKey(key);
 }
 
@@ -791,13 +796,7 @@ TEST(Hive, WantedValuesComeWithTheKeyHoweverManyOthersItHolds)
         ASSERT_TRUE(WinregWillQuery(name));
     HKEY key = OpenShellFolders();
     for (const Asked &a : asked) {
-        char buffer[16] = "";
-        DWORD size = sizeof buffer;
-        EXPECT_EQ(RegQueryValueExA(key, a.name.c_str(), nullptr, nullptr,
-                                   reinterpret_cast<BYTE *>(buffer), &size),
-                  a.status)
-            << a.name;
-        EXPECT_STREQ(buffer, a.text) << a.name;
+        ExpectText(key, a.name, a.status, a.text);
         EXPECT_EQ(WinregHivePasses(), a.passes) << a.name;
     }
     RegCloseKey(key);
