@@ -122,19 +122,33 @@ static constexpr HexDigitTable MakeHexDigitTable()
 
 static constexpr HexDigitTable HexDigits = MakeHexDigitTable();
 
+static bool StartsHexRun(const unsigned char *p, const unsigned char *end)
+{
+    return end - p >= 3 && p[2] == ',' && HexDigits.of[p[0]] != NotHexDigit &&
+           HexDigits.of[p[1]] != NotHexDigit;
+}
+
 // Bytes written "hh," one after another, as Wine writes hex data, taken from
-// the window at once; whether there were any.
+// the window at once, over the lines they go on to as Wine wraps them (a '\'
+// that ends the line, then blanks and more bytes); whether there were any.
 static bool TakeHexRuns(HiveReader *r, std::uint32_t type, DataSink *sink)
 {
     std::size_t n;
     const unsigned char *start = HiveInView(r, &n);
     const unsigned char *p = start;
     const unsigned char *end = start + n;
-    for (; end - p >= 3 && p[2] == ','; p += 3) {
-        unsigned high = HexDigits.of[p[0]], low = HexDigits.of[p[1]];
-        if (high == NotHexDigit || low == NotHexDigit)
+    for (;;) {
+        for (; StartsHexRun(p, end); p += 3)
+            GiveHexByte(sink, type,
+                        static_cast<unsigned char>(HexDigits.of[p[0]] * 16 + HexDigits.of[p[1]]));
+        if (end - p < 2 || p[0] != '\\' || p[1] != '\n')
             break;
-        GiveHexByte(sink, type, static_cast<unsigned char>(high * 16 + low));
+        const unsigned char *next = p + 2;
+        while (next < end && IsBlank(*next))
+            next++;
+        if (!StartsHexRun(next, end))
+            break; // the lines after are read one by one
+        p = next;
     }
     HiveSkip(r, static_cast<std::size_t>(p - start));
     return p != start;
@@ -280,12 +294,14 @@ bool ReadValueAsText(HiveReader *r, const HiveValue *value, DataSink *sink)
 }
 
 static const char *Wanted[WantedMax];
+static std::size_t WantedLength[WantedMax];
 static int WantedCount;
 
 bool WantValue(const char *name)
 {
     if (WantedCount == WantedMax)
         return false;
+    WantedLength[WantedCount] = std::strlen(name);
     Wanted[WantedCount++] = name;
     return true;
 }
@@ -299,7 +315,7 @@ void ForgetWantedValues()
 static int WantedIndex(const char *name, std::size_t length, int count)
 {
     for (int i = 0; i < count; i++)
-        if (std::strlen(Wanted[i]) == length && SameTextFolded(Wanted[i], name, length))
+        if (WantedLength[i] == length && SameTextFolded(Wanted[i], name, length))
             return i;
     return -1;
 }
@@ -313,12 +329,20 @@ void ClearValueIndex(ValueIndex *index)
 }
 
 // The slot where the name is, or the empty one where it would go: by a hash
-// of all its letters, case aside, since a key's names often differ in one.
+// of its length and of its letters at both ends and in the middle, case
+// aside, since a key's names often differ in one or two of those.
 static int SlotOf(const ValueIndex *index, const char *name, std::size_t length)
 {
-    std::uint32_t hash = 2166136261u; // FNV-1a
-    for (std::size_t i = 0; i < length; i++)
-        hash = (hash ^ FoldCase(static_cast<unsigned char>(name[i]))) * 16777619u;
+    auto at = [name](std::size_t i) -> std::uint32_t {
+        return FoldCase(static_cast<unsigned char>(name[i]));
+    };
+    auto hash = static_cast<std::uint32_t>(length) * 0x9E3779B1u;
+    if (length > 0)
+        hash ^= at(0) << 24 ^ at(length / 2) << 16 ^ at(length - 1);
+    if (length > 1)
+        hash ^= at(length - 2) << 8;
+    hash *= 0x85EBCA6Bu;
+    hash ^= hash >> 15;
     for (int slot = static_cast<int>(hash % ValueSlotCount);; slot = (slot + 1) % ValueSlotCount) {
         int entry = index->slots[slot] - 1;
         if (entry < 0)
