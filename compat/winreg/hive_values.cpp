@@ -122,33 +122,37 @@ static constexpr HexDigitTable MakeHexDigitTable()
 
 static constexpr HexDigitTable HexDigits = MakeHexDigitTable();
 
-static bool StartsHexRun(const unsigned char *p, const unsigned char *end)
+// Bytes written "hh," one after another from p, as Wine writes hex data;
+// where they end.
+static const unsigned char *HexRun(const unsigned char *p, const unsigned char *end,
+                                   std::uint32_t type, DataSink *sink)
 {
-    return end - p >= 3 && p[2] == ',' && HexDigits.of[p[0]] != NotHexDigit &&
-           HexDigits.of[p[1]] != NotHexDigit;
+    for (; end - p >= 3 && p[2] == ','; p += 3) {
+        unsigned high = HexDigits.of[p[0]], low = HexDigits.of[p[1]];
+        if (high == NotHexDigit || low == NotHexDigit)
+            break;
+        GiveHexByte(sink, type, static_cast<unsigned char>(high * 16 + low));
+    }
+    return p;
 }
 
-// Bytes written "hh," one after another, as Wine writes hex data, taken from
-// the window at once, over the lines they go on to as Wine wraps them (a '\'
-// that ends the line, then blanks and more bytes); whether there were any.
+// Such bytes taken from the window at once, over the lines they go on to as
+// Wine wraps them (a '\' that ends the line, then blanks and more bytes);
+// whether there were any.
 static bool TakeHexRuns(HiveReader *r, std::uint32_t type, DataSink *sink)
 {
     std::size_t n;
     const unsigned char *start = HiveInView(r, &n);
-    const unsigned char *p = start;
     const unsigned char *end = start + n;
-    for (;;) {
-        for (; StartsHexRun(p, end); p += 3)
-            GiveHexByte(sink, type,
-                        static_cast<unsigned char>(HexDigits.of[p[0]] * 16 + HexDigits.of[p[1]]));
-        if (end - p < 2 || p[0] != '\\' || p[1] != '\n')
-            break;
+    const unsigned char *p = HexRun(start, end, type, sink);
+    while (end - p >= 2 && p[0] == '\\' && p[1] == '\n') {
         const unsigned char *next = p + 2;
         while (next < end && IsBlank(*next))
             next++;
-        if (!StartsHexRun(next, end))
-            break; // the lines after are read one by one
-        p = next;
+        const unsigned char *after = HexRun(next, end, type, sink);
+        if (after == next)
+            break; // no bytes there: the lines after are read one by one
+        p = after;
     }
     HiveSkip(r, static_cast<std::size_t>(p - start));
     return p != start;
