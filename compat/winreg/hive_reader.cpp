@@ -306,7 +306,7 @@ void HiveSeek(HiveReader *r, std::int64_t offset)
     r->lineBegunKnown = false;
 }
 
-void HiveSkipLine(HiveReader *r)
+void HiveSkipLineAcross(HiveReader *r)
 {
     for (;;) {
         const void *nl = std::memchr(r->window + r->pos, '\n', r->end - r->pos);
@@ -352,7 +352,7 @@ bool HiveAcceptAcross(HiveReader *r, const char *text)
     return true;
 }
 
-void HiveSkipBlanks(HiveReader *r)
+void HiveSkipBlanksAcross(HiveReader *r)
 {
     for (;;) {
         while (r->pos < r->end && IsBlank(r->window[r->pos]))

@@ -94,7 +94,14 @@ inline bool IsLineEnd(int c)
 }
 
 // Moves past the end of the current line.
-void HiveSkipLine(HiveReader *r);
+void HiveSkipLineAcross(HiveReader *r); // where it may cross windows
+inline void HiveSkipLine(HiveReader *r)
+{
+    if (r->pos < r->end && r->window[r->pos] == '\n')
+        r->pos++; // an empty line, or the end of one read to its end
+    else
+        HiveSkipLineAcross(r);
+}
 // Moves to just after the next byte c that begins a line, blanks before it
 // aside; false at the end of the file.
 bool HiveFindAtLineStart(HiveReader *r, unsigned char c);
@@ -110,6 +117,12 @@ inline bool HiveAccept(HiveReader *r, const char *text)
     r->pos += n;
     return true;
 }
-void HiveSkipBlanks(HiveReader *r);
+void HiveSkipBlanksAcross(HiveReader *r); // where they may cross windows
+inline void HiveSkipBlanks(HiveReader *r)
+{
+    if (r->pos < r->end && !IsBlank(r->window[r->pos]))
+        return; // most lines begin without a blank
+    HiveSkipBlanksAcross(r);
+}
 
 #endif
