@@ -15,3 +15,12 @@ bool QueryRegistryValue(HKEY root, const char *subKey, const char *valueName, BY
     RegCloseKey(key);
     return status == ERROR_SUCCESS;
 }
+
+void ExpectRegistryValue(const char *valueName)
+{
+#ifdef _WIN32
+    (void)valueName;
+#else
+    WinregWillQuery(valueName);
+#endif
+}

@@ -8,4 +8,9 @@
 bool QueryRegistryValue(HKEY root, const char *subKey, const char *valueName, BYTE *buffer,
                         DWORD bufferSize);
 
+// Says that values named valueName (which the caller keeps) will be read,
+// so that a registry that reads a file can keep them as it first reads a
+// key. Windows needs no telling.
+void ExpectRegistryValue(const char *valueName);
+
 #endif

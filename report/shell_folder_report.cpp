@@ -46,6 +46,10 @@ static void ReadShellFolder(ShellFolderRow *row)
 
 void ReadShellFolders()
 {
+    static bool expected;
+    for (std::size_t i = 0; i < ShellFolderCount && !expected; i++)
+        ExpectRegistryValue(ShellFolderTable[i].valueName);
+    expected = true;
     for (std::size_t i = 0; i < ShellFolderCount; i++)
         ReadShellFolder(&ShellFolderTable[i]);
 }

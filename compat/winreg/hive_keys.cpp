@@ -58,20 +58,53 @@ struct KeyPass {
 };
 
 // Where a pass is, short of a section of a key on the path: in another
-// key's, or before the first key line.
-enum { OtherKey = -1, Undecided = -2, BeforeKeys = -3 };
+// key's, or before the first key line. BelowKey: a name seen at once to be
+// of a key below the key, which makes the key exist.
+enum { OtherKey = -1, Undecided = -2, BeforeKeys = -3, BelowKey = -4 };
 
-// A section line's name, seen in the buffer without decoding: the number of
+// Whether the raw name from raw[0] closes on its line within the n bytes in
+// view: an unescaped ']' comes before a line end.
+static bool ClosesInView(const unsigned char *raw, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; i++) {
+        if (raw[i] == ']')
+            return true;
+        if (IsLineEnd(raw[i]))
+            return false;
+        if (raw[i] == '\\' && (++i == n || IsLineEnd(raw[i])))
+            return false; // an escape, whatever it escapes, is no ']'
+    }
+    return false;
+}
+
+// After the whole path, at raw[0] with n bytes in view: a separator and a
+// plain byte begin a name below the key. BelowKey when it closes, OtherKey
+// when the line ends first, Undecided when the view ends first or the
+// bytes say nothing so plain.
+static int AfterWholePath(const unsigned char *raw, std::size_t n)
+{
+    if (n < 3 || raw[0] != '\\' || raw[1] != '\\')
+        return Undecided;
+    unsigned char c = raw[2];
+    if (c <= ' ' || c >= 0x7F || c == '\\' || c == ']' || c == '[' || c == '"')
+        return Undecided;
+    if (ClosesInView(raw + 2, n - 2))
+        return BelowKey;
+    const void *nl = std::memchr(raw, '\n', n);
+    return nl ? OtherKey : Undecided;
+}
+
+// A section line's name, seen in the window without decoding: the number of
 // keys on the path that it names (all of them for the key itself), OtherKey,
 // or Undecided. The same bytes are the same text, a plain ASCII byte other
 // than the needle's, case aside, is other text, and an unescaped ']' ends the
-// name; an escape, a byte above ASCII, the end of the buffer or of the needle
+// name; an escape, a byte above ASCII, the end of the window or of the needle
 // leave the answer to the full decode.
 static int NameAtOnce(const HiveReader *r, const KeyPass *p)
 {
     const Needle *n = &p->needle;
-    const unsigned char *raw = r->buffer + r->pos;
-    std::size_t avail = r->end - r->pos;
+    std::size_t avail;
+    const unsigned char *raw = HiveInView(r, &avail);
     std::size_t limit = avail < n->length ? avail : n->length;
     std::size_t i = 0;
     for (; i + 8 <= limit; i += 8) { // most names share their first words with the path
@@ -103,7 +136,7 @@ static int NameAtOnce(const HiveReader *r, const KeyPass *p)
         return p->count;
     if (c > ' ' && c < 0x7F && c != '\\')
         return OtherKey; // text goes on past the path: another key, or one below the root
-    return Undecided;
+    return AfterWholePath(raw + i, avail - i);
 }
 
 // The section line at the reader, just after its '[': how many keys on the
@@ -111,6 +144,10 @@ static int NameAtOnce(const HiveReader *r, const KeyPass *p)
 static int ReadSectionName(HiveReader *r, KeyPass *p)
 {
     int keys = NameAtOnce(r, p);
+    if (keys == BelowKey) {
+        p->exists = true;
+        return OtherKey;
+    }
     if (keys != Undecided)
         return keys;
     DataSink name;
@@ -133,27 +170,6 @@ static int ReadSectionName(HiveReader *r, KeyPass *p)
     if (p->path[n - 1] == '\\')
         return KeysIn(p->path, n - 1); // written with a separator at its end
     return OtherKey;
-}
-
-// Moves to just after the next '[' that begins a line; false at the end.
-static bool FindSectionLine(HiveReader *r)
-{
-    // Only lines that open a section matter: look for '[' rather than every line end.
-    for (;;) {
-        const unsigned char *start = r->buffer + r->pos;
-        const void *hit = std::memchr(start, '[', r->end - r->pos);
-        if (!hit) {
-            r->pos = r->end;
-            if (!HiveFill(r))
-                return false;
-            continue;
-        }
-        std::size_t at =
-            static_cast<std::size_t>(static_cast<const unsigned char *>(hit) - r->buffer);
-        r->pos = at + 1;
-        if (HiveLineBegunAt(r, at)) // a key line may have blanks before its '['
-            return true;
-    }
 }
 
 static const char LinkValueName[] = "SymbolicLinkValue";
@@ -238,13 +254,27 @@ static bool EndsTheHive(HiveReader *r)
     return ends;
 }
 
+static int Passes;
+
+int HivePassCount()
+{
+    return Passes;
+}
+
+void ResetHivePassCount()
+{
+    Passes = 0;
+}
+
 static void Pass(HiveReader *r, KeyPass *p)
 {
+    Passes++;
     HiveSeek(r, 0);
     int at = BeforeKeys; // or the section the reader is in, when one of ours
     for (;;) {
         if (at == OtherKey) {
-            if (!FindSectionLine(r))
+            // Only lines that open a section matter: look for '[' rather than every line end.
+            if (!HiveFindAtLineStart(r, '['))
                 return;
         } else {
             HiveSkipBlanks(r);
@@ -317,7 +347,7 @@ void FindKey(HiveReader *r, const char *path, HiveKey *key, KeyPathLinks *links)
 bool FindValue(HiveReader *r, const HiveKey *key, const char *name, HiveValue *value)
 {
     bool found = LookUpValue(&key->values, name, value);
-    if (!found && key->values.incomplete) {
+    if (!found && !IndexHolds(&key->values, name)) {
         KeyPass p; // the index could not hold the name: look for it alone
         StartPass(&p, key->path);
         p.only = name;

@@ -9,6 +9,8 @@
 #include "compat/winreg/hive_reader.h"
 #include "compat/winreg/hive_values.h"
 
+// The longest path the calls take, in bytes; a path has at most half as
+// many keys.
 enum { HiveKeyPathMax = 4096 };
 
 struct HiveKey {
@@ -36,13 +38,17 @@ int KeysIn(const char *path, std::size_t n);
 // One pass over the whole hive for the key at path (components joined by one
 // '\', no leading or trailing one; "" is the root). A key written in more
 // than one section has the values of all of them, as when Wine loads the
-// file. links, for a path shorter than HiveKeyPathMax, receives what the
-// sections of the keys on the path say of links; links are not followed.
+// file. links, for a path of at most HiveKeyPathMax / 2 keys, receives what
+// the sections of the keys on the path say of links; links are not followed.
 void FindKey(HiveReader *r, const char *path, HiveKey *key, KeyPathLinks *links = nullptr);
 
 // The value named name ("" for the default value), from the last line that
 // names it, as when Wine loads the file, even one whose data cannot be read;
 // with its size.
 bool FindValue(HiveReader *r, const HiveKey *key, const char *name, HiveValue *value);
+
+// Passes made over the hive, for tests.
+int HivePassCount();
+void ResetHivePassCount();
 
 #endif

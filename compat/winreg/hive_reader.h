@@ -1,5 +1,7 @@
-// Buffered, read-only access to the hive file, in one fixed buffer: memory
-// stays the same whatever the file's size.
+// Read-only access to the hive file through one window on it at a time: a
+// mapping of the file where it can be mapped, else a fixed buffer filled by
+// read(). Memory stays the same whatever the file's size. Only this room
+// moves the reader, so that where a line begins is known in one place.
 #ifndef COMPAT_WINREG_HIVE_READER_H
 #define COMPAT_WINREG_HIVE_READER_H
 
@@ -7,38 +9,49 @@
 #include <cstdint>
 #include <cstring>
 
-// The fuzz build makes it small, so that short inputs cross many refills.
+// The window's size. The fuzz build makes it small, so that short inputs
+// cross many windows.
 #ifndef SHELLFOLDERS_HIVE_BUFFER_SIZE
-#define SHELLFOLDERS_HIVE_BUFFER_SIZE (64 * 1024)
+#define SHELLFOLDERS_HIVE_BUFFER_SIZE (2 * 1024 * 1024)
 #endif
 enum { HiveBufferSize = SHELLFOLDERS_HIVE_BUFFER_SIZE, HiveNotRegularFile = -1 };
 
 struct HiveReader {
-    int fd;                    // -1 when there is no readable hive
-    int error;                 // why the file could not be opened or read, or 0
-    std::int64_t bufferOffset; // where buffer[0] lies in the file
+    int fd;                      // -1 when there is no readable hive
+    int error;                   // errno of the open or read that failed, 0 when none did
+    bool mapped;                 // windows are mappings of the file
+    std::int64_t size;           // the file's size when opened: no window reaches past it
+    std::int64_t windowOffset;   // where window[0] lies in the file
+    const unsigned char *window; // the bytes in view
     std::size_t pos;
     std::size_t end;
-    bool lineBegun; // nothing but blanks lies between the last line end and buffer[0]
-    unsigned char buffer[HiveBufferSize];
+    bool lineBegunKnown; // lineBegun is known: false after a seek to another window
+    bool lineBegun;      // nothing but blanks lies between the last line end and window[0]
+    unsigned char buffer[HiveBufferSize]; // the window where the file is not mapped
 };
 
-// Opens $WINEPREFIX/user.reg, or ~/.wine/user.reg. A hive that is missing,
-// cannot be read or is no registry file to Wine (its first line is not
-// "WINE REGISTRY Version 2") leaves the reader empty: every read meets the
-// end at once, as Wine then holds no key. Where the file could not be opened
-// or read (a folder fails its read), error is the errno value that says why,
-// or HiveNotRegularFile for a named pipe or a device, which is never read.
+// Opens $WINEPREFIX/user.reg, or the default prefix's (~/.wine, or ~/.wine32
+// where Wine's own choice is that). A hive that is missing, cannot be read
+// or is no registry file to Wine (its first line is not "WINE REGISTRY
+// Version 2") leaves the reader empty: every read meets the end at once, as
+// Wine then holds no key. Where the file could not be opened or read (a
+// folder fails its read), error is the errno value that says why, or
+// HiveNotRegularFile for a named pipe or a device, which is never read.
 void HiveOpen(HiveReader *r);
 void HiveClose(HiveReader *r);
 
-// Reads the next part of the file once the buffer is used up; false at the end.
+// Whether the hive is mapped where it can be (the default), or always read:
+// for tests, so that both ways are tried.
+void HiveUseMapping(bool use);
+
+// Moves the window on once it is used up; false at the end.
 bool HiveFill(HiveReader *r);
+// To any offset in the file, the middle of a line too.
 void HiveSeek(HiveReader *r, std::int64_t offset);
 
 inline std::int64_t HiveTell(const HiveReader *r)
 {
-    return r->bufferOffset + static_cast<std::int64_t>(r->pos);
+    return r->windowOffset + static_cast<std::int64_t>(r->pos);
 }
 
 // The next byte, or -1 at the end of the file.
@@ -46,14 +59,26 @@ inline int HiveNext(HiveReader *r)
 {
     if (r->pos == r->end && !HiveFill(r))
         return -1;
-    return r->buffer[r->pos++];
+    return r->window[r->pos++];
 }
 
 inline int HivePeek(HiveReader *r)
 {
     if (r->pos == r->end && !HiveFill(r))
         return -1;
-    return r->buffer[r->pos];
+    return r->window[r->pos];
+}
+
+// The bytes in view from the reader on, *n of them, without moving it; and
+// consuming n of those (no more than were in view).
+inline const unsigned char *HiveInView(const HiveReader *r, std::size_t *n)
+{
+    *n = r->end - r->pos;
+    return r->window + r->pos;
+}
+inline void HiveSkip(HiveReader *r, std::size_t n)
+{
+    r->pos += n;
 }
 
 // What Wine passes over before a key or a value, around '=' and between hex
@@ -61,15 +86,6 @@ inline int HivePeek(HiveReader *r)
 constexpr bool IsBlank(int c)
 {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Whether nothing but blanks lies between the last line end and buffer[at],
-// looking back into the buffer before this one where need be.
-inline bool HiveLineBegunAt(const HiveReader *r, std::size_t at)
-{
-    while (at > 0 && IsBlank(r->buffer[at - 1]))
-        at--;
-    return at > 0 ? r->buffer[at - 1] == '\n' : r->lineBegun;
 }
 
 // The end of a line's text: its line feed, the end of the file, or a zero
@@ -80,19 +96,35 @@ inline bool IsLineEnd(int c)
 }
 
 // Moves past the end of the current line.
-void HiveSkipLine(HiveReader *r);
+void HiveSkipLineAcross(HiveReader *r); // where it may cross windows
+inline void HiveSkipLine(HiveReader *r)
+{
+    if (r->pos < r->end && r->window[r->pos] == '\n')
+        r->pos++; // an empty line, or the end of one read to its end
+    else
+        HiveSkipLineAcross(r);
+}
+// Moves to just after the next byte c that begins a line, blanks before it
+// aside; false at the end of the file.
+bool HiveFindAtLineStart(HiveReader *r, unsigned char c);
 // Consumes text if it comes next, and nothing otherwise.
-bool HiveAcceptAcross(HiveReader *r, const char *text); // where it may cross a refill
+bool HiveAcceptAcross(HiveReader *r, const char *text); // where it may cross windows
 inline bool HiveAccept(HiveReader *r, const char *text)
 {
     std::size_t n = std::strlen(text);
     if (r->end - r->pos < n)
         return HiveAcceptAcross(r, text);
-    if (std::memcmp(r->buffer + r->pos, text, n) != 0)
+    if (std::memcmp(r->window + r->pos, text, n) != 0)
         return false;
     r->pos += n;
     return true;
 }
-void HiveSkipBlanks(HiveReader *r);
+void HiveSkipBlanksAcross(HiveReader *r); // where they may cross windows
+inline void HiveSkipBlanks(HiveReader *r)
+{
+    if (r->pos < r->end && !IsBlank(r->window[r->pos]))
+        return; // most lines begin without a blank
+    HiveSkipBlanksAcross(r);
+}
 
 #endif

@@ -242,12 +242,13 @@ static void SinkCodePointAsUnits(DataSink *s, unsigned cp)
 
 bool TakePlainText(HiveReader *r, int close, DataSink *s)
 {
-    const unsigned char *start = r->buffer + r->pos;
-    const unsigned char *end = r->buffer + r->end;
+    std::size_t n;
+    const unsigned char *start = HiveInView(r, &n);
+    const unsigned char *end = start + n;
     for (const unsigned char *p = start; p < end; p++) {
         if (*p == close) {
             SinkPlainText(s, start, static_cast<std::size_t>(p - start));
-            r->pos = static_cast<std::size_t>(p + 1 - r->buffer);
+            HiveSkip(r, static_cast<std::size_t>(p + 1 - start));
             return true;
         }
         if (*p < ' ' || *p >= 0x80 || *p == '\\')

@@ -77,9 +77,9 @@ inline bool SameTextFolded(const char *a, const char *b, std::size_t n)
 // returns how many it read.
 int ReadDigits(HiveReader *r, int base, int maxDigits, std::uint32_t *value);
 
-// The plain text at the reader, up to the byte close, taken from the buffer
+// The plain text at the reader, up to the byte close, taken from the window
 // at once: false, the reader unmoved, when the text holds anything but plain
-// bytes or goes on past the buffer.
+// bytes or goes on past the window.
 bool TakePlainText(HiveReader *r, int close, DataSink *s);
 
 // Decodes escaped text from the reader up to the unescaped byte `close`,

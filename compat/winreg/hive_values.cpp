@@ -122,20 +122,39 @@ static constexpr HexDigitTable MakeHexDigitTable()
 
 static constexpr HexDigitTable HexDigits = MakeHexDigitTable();
 
-// Bytes written "hh," one after another, as Wine writes hex data, taken from
-// the buffer at once; whether there were any.
-static bool TakeHexRuns(HiveReader *r, std::uint32_t type, DataSink *sink)
+// Bytes written "hh," one after another from p, as Wine writes hex data;
+// where they end.
+static const unsigned char *HexRun(const unsigned char *p, const unsigned char *end,
+                                   std::uint32_t type, DataSink *sink)
 {
-    const unsigned char *start = r->buffer + r->pos;
-    const unsigned char *p = start;
-    const unsigned char *end = r->buffer + r->end;
     for (; end - p >= 3 && p[2] == ','; p += 3) {
         unsigned high = HexDigits.of[p[0]], low = HexDigits.of[p[1]];
         if (high == NotHexDigit || low == NotHexDigit)
             break;
         GiveHexByte(sink, type, static_cast<unsigned char>(high * 16 + low));
     }
-    r->pos = static_cast<std::size_t>(p - r->buffer);
+    return p;
+}
+
+// Such bytes taken from the window at once, over the lines they go on to as
+// Wine wraps them (a '\' that ends the line, then blanks and more bytes);
+// whether there were any.
+static bool TakeHexRuns(HiveReader *r, std::uint32_t type, DataSink *sink)
+{
+    std::size_t n;
+    const unsigned char *start = HiveInView(r, &n);
+    const unsigned char *end = start + n;
+    const unsigned char *p = HexRun(start, end, type, sink);
+    while (end - p >= 2 && p[0] == '\\' && p[1] == '\n') {
+        const unsigned char *next = p + 2;
+        while (next < end && IsBlank(*next))
+            next++;
+        const unsigned char *after = HexRun(next, end, type, sink);
+        if (after == next)
+            break; // no bytes there: the lines after are read one by one
+        p = after;
+    }
+    HiveSkip(r, static_cast<std::size_t>(p - start));
     return p != start;
 }
 
@@ -278,21 +297,56 @@ bool ReadValueAsText(HiveReader *r, const HiveValue *value, DataSink *sink)
     return ReadData(r, value->form == HexForm ? REG_SZ : value->type, value->form, sink);
 }
 
+static const char *Wanted[WantedMax];
+static std::size_t WantedLength[WantedMax];
+static int WantedCount;
+
+bool WantValue(const char *name)
+{
+    if (WantedCount == WantedMax)
+        return false;
+    WantedLength[WantedCount] = std::strlen(name);
+    Wanted[WantedCount++] = name;
+    return true;
+}
+
+void ForgetWantedValues()
+{
+    WantedCount = 0;
+}
+
+// Which of the first count wanted names the length bytes at name are, or -1.
+static int WantedIndex(const char *name, std::size_t length, int count)
+{
+    for (int i = 0; i < count; i++)
+        if (WantedLength[i] == length && SameTextFolded(Wanted[i], name, length))
+            return i;
+    return -1;
+}
+
 void ClearValueIndex(ValueIndex *index)
 {
     index->count = 0;
     index->incomplete = false;
+    index->wanted = WantedCount;
     std::memset(index->slots, 0, sizeof index->slots);
 }
 
 // The slot where the name is, or the empty one where it would go: by a hash
-// of its length and its first and last letters, case aside.
+// of its length and of its letters at both ends and in the middle, case
+// aside, since a key's names often differ in one or two of those.
 static int SlotOf(const ValueIndex *index, const char *name, std::size_t length)
 {
-    unsigned hash = static_cast<unsigned>(length) * 31;
+    auto at = [name](std::size_t i) -> std::uint32_t {
+        return FoldCase(static_cast<unsigned char>(name[i]));
+    };
+    auto hash = static_cast<std::uint32_t>(length) * 0x9E3779B1u;
     if (length > 0)
-        hash += FoldCase(static_cast<unsigned char>(name[0])) * 7u +
-                FoldCase(static_cast<unsigned char>(name[length - 1]));
+        hash ^= at(0) << 24 ^ at(length / 2) << 16 ^ at(length - 1);
+    if (length > 1)
+        hash ^= at(length - 2) << 8;
+    hash *= 0x85EBCA6Bu;
+    hash ^= hash >> 15;
     for (int slot = static_cast<int>(hash % ValueSlotCount);; slot = (slot + 1) % ValueSlotCount) {
         int entry = index->slots[slot] - 1;
         if (entry < 0)
@@ -316,8 +370,8 @@ void IndexValue(ValueIndex *index, const DataSink *name, const HiveValue *value)
         index->entries[index->slots[slot] - 1].value = *value;
         return;
     }
-    if (index->count == ValueIndexMax) {
-        index->incomplete = true;
+    if (index->count >= ValueIndexMax && WantedIndex(bytes, length, index->wanted) < 0) {
+        index->incomplete = true; // room is left for each wanted name
         return;
     }
     ValueIndexEntry *e = &index->entries[index->count++];
@@ -337,4 +391,11 @@ bool LookUpValue(const ValueIndex *index, const char *name, HiveValue *value)
         return false;
     *value = index->entries[entry].value;
     return true;
+}
+
+bool IndexHolds(const ValueIndex *index, const char *name)
+{
+    std::size_t length = std::strlen(name);
+    return !index->incomplete ||
+           (length <= ValueNameMax && WantedIndex(name, length, index->wanted) >= 0);
 }

@@ -40,7 +40,15 @@ bool ReadValueAsText(HiveReader *r, const HiveValue *value, DataSink *sink);
 
 bool IsStringType(std::uint32_t type);
 
-enum { ValueNameMax = 64, ValueIndexMax = 64, ValueSlotCount = 2 * ValueIndexMax };
+// Room for the first ValueIndexMax names of a key, and for up to WantedMax
+// names said in advance to be wanted (WantValue), which are kept whatever
+// else the key holds.
+enum {
+    ValueNameMax = 64,
+    ValueIndexMax = 64,
+    WantedMax = 32,
+    ValueSlotCount = 2 * (ValueIndexMax + WantedMax)
+};
 
 struct ValueIndexEntry {
     std::size_t nameLength;
@@ -50,19 +58,27 @@ struct ValueIndexEntry {
 
 // The values of a key by name, each from the last line that names it, as
 // when Wine loads the file. A value whose name is longer than ValueNameMax,
-// or that first comes when the index is full, is left out and makes the index
-// incomplete: a name not found in an incomplete index has to be looked for
-// in the file again.
+// or that first comes when the index is full and is not wanted, is left out
+// and makes the index incomplete: a name neither found in an incomplete
+// index nor wanted when it was made has to be looked for in the file again.
 struct ValueIndex {
     int count;
     bool incomplete;
-    ValueIndexEntry entries[ValueIndexMax];
+    int wanted; // how many wanted names there were when it was made
+    ValueIndexEntry entries[ValueIndexMax + WantedMax];
     unsigned char slots[ValueSlotCount]; // by a hash of the name: 1 + its entry, or 0
 };
+
+// A name (which the caller keeps) that will be asked for, of whatever key;
+// false when there are WantedMax already.
+bool WantValue(const char *name);
+void ForgetWantedValues();
 
 void ClearValueIndex(ValueIndex *index);
 // name as a store sink decoded it into its bytes (up to ValueNameMax of them).
 void IndexValue(ValueIndex *index, const DataSink *name, const HiveValue *value);
 bool LookUpValue(const ValueIndex *index, const char *name, HiveValue *value);
+// Whether a name absent from the index is absent from the key.
+bool IndexHolds(const ValueIndex *index, const char *name);
 
 #endif

@@ -1,8 +1,10 @@
 // The three registry calls over the hive. What has been read of the hive is
 // kept for the life of the process, as the registry itself would: the file is
 // opened once, and each key is looked for once, in one pass over the file that
-// also gathers the values of all its sections (and one more pass for each link
-// followed on the way to it).
+// also gathers the values of all its sections, every value said to be wanted
+// among them however many the key holds (and one more pass for each link
+// followed on the way to it, or for a value neither wanted nor among the
+// first the key's index holds).
 #include "compat/winreg/winreg.h"
 
 #include <cstdint>
@@ -255,6 +257,11 @@ int WinregHiveError()
     return TheHive()->error;
 }
 
+bool WinregWillQuery(const char *valueName)
+{
+    return WantValue(valueName);
+}
+
 int WinregOpenKeyCount()
 {
     return OpenKeyCount;
@@ -265,8 +272,20 @@ REGSAM WinregLastAccessMask()
     return LastAccessMask;
 }
 
+int WinregHivePasses()
+{
+    return HivePassCount();
+}
+
+void WinregMapHive(bool map)
+{
+    HiveUseMapping(map);
+}
+
 void WinregForgetHive()
 {
+    ForgetWantedValues();
+    ResetHivePassCount();
     HiveClose(&Hive);
     HiveOpened = false;
     std::memset(CachedKeys, 0, sizeof CachedKeys);

@@ -70,4 +70,10 @@ LONG RegCloseKey(HKEY key);
 enum { WinregNotRegularFile = -1 };
 int WinregHiveError();
 
+// No Windows call: names a value (the caller keeps the name) that will be
+// asked for, of whatever key opened after, so that the one pass over the
+// hive that finds a key keeps it however many other values the key holds.
+// Up to 32 names; false for one more.
+bool WinregWillQuery(const char *valueName);
+
 #endif

@@ -10,9 +10,15 @@
 int WinregOpenKeyCount();
 // The access mask of the latest successful or refused open.
 REGSAM WinregLastAccessMask();
-// Forgets the hive read so far, so that the next open finds it anew (after a
-// test has pointed WINEPREFIX elsewhere). Handles still open become invalid.
+// Forgets the hive read so far and the values said to be wanted
+// (WinregWillQuery), so that the next open finds it anew (after a test has
+// pointed WINEPREFIX elsewhere). Handles still open become invalid.
 void WinregForgetHive();
+// Passes made over the hive since it was last forgotten.
+int WinregHivePasses();
+// Whether the hive is read through a mapping of it where it can be (the
+// default), or always with read(); for the next hive opened.
+void WinregMapHive(bool map);
 // Sets the generation of a free handle slot (0 to 63) as if that many opens
 // of it had come before, so that a test reaches the wrap without millions of
 // calls; 0 is a slot never used.

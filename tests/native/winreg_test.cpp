@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -724,6 +725,18 @@ TEST(Hive, ValuesNotAskedForArePassedOverAcrossRefills)
     }
 }
 
+// The query's status for a short string value of key, and its text.
+void ExpectText(HKEY key, const std::string &name, LONG status, const char *text)
+{
+    char buffer[16] = "";
+    DWORD size = sizeof buffer;
+    EXPECT_EQ(RegQueryValueExA(key, name.c_str(), nullptr, nullptr,
+                               reinterpret_cast<BYTE *>(buffer), &size),
+              status)
+        << name;
+    EXPECT_STREQ(buffer, text) << name;
+}
+
 // A key with more values than the index of a key's values holds, and names
 // longer than it holds: those it leaves out are looked for by another pass,
 // the last line still holding.
@@ -751,16 +764,75 @@ TEST(Hive, KeyWithMoreValuesThanItsIndexHolds)
         {"V" + std::to_string(2 * ValueIndexMax - 2), ERROR_SUCCESS, "first"},
         {longName, ERROR_SUCCESS, "second"},
         {"V" + std::to_string(2 * ValueIndexMax), ERROR_FILE_NOT_FOUND, ""}};
-    for (const Expected &x : expected) {
-        char buffer[16] = "";
-        DWORD size = sizeof buffer;
-        EXPECT_EQ(RegQueryValueExA(key, x.name.c_str(), nullptr, nullptr,
-                                   reinterpret_cast<BYTE *>(buffer), &size),
-                  x.status)
-            << x.name;
-        EXPECT_STREQ(buffer, x.text) << x.name;
+    for (const Expected &x : expected)
+        ExpectText(key, x.name, x.status, x.text);
+    RegCloseKey(key);
+}
+
+// Values said in advance to be wanted are found by the one pass that finds
+// the key, however many other values come before them, the last line still
+// holding; a name not wanted still takes a pass of its own.
+TEST(Hive, WantedValuesComeWithTheKeyHoweverManyOthersItHolds)
+{
+    std::string lines;
+    for (int i = 0; i < 3 * ValueIndexMax; i++)
+        lines += "\"Other" + std::to_string(i) + "\"=\"x\"\n";
+    lines += "\"Fonts\"=\"first\"\n\"Cache\"=\"only\"\n";
+    std::string hive = HiveWithKey(ShellFoldersSection, lines) + "\n[" + ShellFoldersSection +
+                       "] 1\n\"fonts\"=\"second\"\n";
+    struct Asked {
+        std::string name;
+        LONG status;
+        const char *text;
+        int passes; // in all, once it is answered
+    };
+    const Asked asked[] = {{"FONTS", ERROR_SUCCESS, "second", 1},
+                           {"Cache", ERROR_SUCCESS, "only", 1},
+                           {"Desktop", ERROR_FILE_NOT_FOUND, "", 1},
+                           {"Other0", ERROR_SUCCESS, "x", 1},
+                           {"Other" + std::to_string(2 * ValueIndexMax), ERROR_SUCCESS, "x", 2}};
+    UseHive(hive);
+    for (const char *name : {"Fonts", "Cache", "Desktop"})
+        ASSERT_TRUE(WinregWillQuery(name));
+    HKEY key = OpenShellFolders();
+    for (const Asked &a : asked) {
+        ExpectText(key, a.name, a.status, a.text);
+        EXPECT_EQ(WinregHivePasses(), a.passes) << a.name;
     }
     RegCloseKey(key);
+    WinregForgetHive();
+}
+
+// A file shortened (a hand edit saved in place) after the key was found,
+// while the reader still has it in view: the value reads as it was, or as
+// empty where what held it is gone, and no signal ends the program. Read
+// through a mapping, the lost pages fault.
+TEST(Hive, FileShortenedWhileReadEndsNoProgram)
+{
+    std::string pad = ";" + std::string(std::size_t{4} * 4096, '.') + "\n";
+    std::string hive = HiveWithKey(ShellFoldersSection, pad + "\"Fonts\"=\"C:\\\\fonts\"\n");
+    ASSERT_GT(hive.find("C:\\\\fonts"), 3 * 4096u);
+    for (bool mapped : {true, false}) {
+        WinregMapHive(mapped);
+        UseHive(hive);
+        std::string path = std::string(std::getenv("WINEPREFIX")) + "/user.reg";
+        HKEY key = OpenShellFolders();
+        ASSERT_EQ(truncate(path.c_str(), 4096), 0);
+        char buffer[16] = "unread";
+        DWORD size = sizeof buffer;
+        DWORD type = REG_NONE;
+        EXPECT_EQ(
+            RegQueryValueExA(key, "Fonts", nullptr, &type, reinterpret_cast<BYTE *>(buffer), &size),
+            ERROR_SUCCESS)
+            << (mapped ? "mapped" : "read");
+        if (size > 0)
+            EXPECT_STREQ(buffer, "C:\\fonts") << (mapped ? "mapped" : "read");
+        else
+            EXPECT_EQ(type, static_cast<DWORD>(REG_NONE)) << (mapped ? "mapped" : "read");
+        RegCloseKey(key);
+    }
+    WinregMapHive(true);
+    WinregForgetHive();
 }
 
 // As when the hive is missing: Wine refuses the file, and only the root is there.
