@@ -1,8 +1,8 @@
 # Writes a seed of more than 64 KiB, so that the fuzzer mutates keys, values
-# and links that lie past the reader's first buffer, not only padding: five
-# keys written in many sections each, as a long-lived hive may hold them, up
-# to a little before 64 KiB; then a key of many values, its lines on both
-# sides of 64 KiB, a link to it, and the key again in a later section.
+# and links that lie past the reader's first buffer, in an input whose every
+# byte it may change: a key, comment lines up to a little before 64 KiB, then
+# a key of values in every form, its lines on both sides of 64 KiB, a link to
+# the first key, and the second again in a later section.
 # usage: cmake -DOUT=FILE -P large-seed.cmake
 if(NOT OUT)
     message(FATAL_ERROR "usage: cmake -DOUT=FILE -P large-seed.cmake")
@@ -36,24 +36,24 @@ set(hive "WINE REGISTRY Version 2\n")
 string(APPEND hive ";; All keys relative to REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000\n\n")
 string(APPEND hive "#arch=win32\n\n")
 
-# Sections of five keys in turn, each setting the same two values, one of
-# them a long string: few lines, so that reading them costs the fuzzer little.
-string(REPEAT "C:\\\\users\\\\Public\\\\cache" 40 long)
+# A few keys, then comment lines up to a little before 64 KiB: lines that
+# the reader passes over as fast as it can scan, and the model too, so that
+# an input this long costs the fuzzer little more than a short one.
+string(APPEND hive "[Software\\\\Wine\\\\Before] 1\n#time=1\n\"Path\"=\"C:\\\\users\\\\Public\"\n")
+string(APPEND hive "\"Size\"=dword:00000400\n\n")
+string(REPEAT "; a comment line that Wine passes over " 25 comment)
 string(LENGTH "${hive}" size)
-set(section 0)
 while(size LESS 64000)
-    math(EXPR key "${section} % 5")
-    hex_byte(${section} b)
-    string(APPEND hive "[Software\\\\Wine\\\\Cache\\\\Key${key}] 1\n#time=1\n")
-    string(APPEND hive "\"Path\"=\"${long}\\\\section${section}\"\n")
-    string(APPEND hive "\"Stamp\"=hex:${b},01,02,03,04,05,06,07\n\n")
-    math(EXPR section "${section} + 1")
+    string(APPEND hive "${comment}\n")
     string(LENGTH "${hive}" size)
 endwhile()
+math(EXPR rest "65200 - ${size} - 2")
+string(REPEAT "." ${rest} dots)
+string(APPEND hive ";${dots}\n")
 
-# A key of 60 values, in every form, across 64 KiB.
+# A key of values in every form, half of them past 64 KiB.
 string(APPEND hive "[Software\\\\Wine\\\\Many] 1\n#time=1\n")
-foreach(i RANGE 59)
+foreach(i RANGE 23)
     math(EXPR kind "${i} % 6")
     hex_byte(${i} b)
     if(kind EQUAL 0)
@@ -71,7 +71,7 @@ foreach(i RANGE 59)
     endif()
 endforeach()
 
-link_target("Software\\Wine\\Many" target)
+link_target("Software\\Wine\\Before" target)
 string(APPEND hive "\n[Software\\\\Wine\\\\Link] 1\n#time=1\n#link\n")
 string(APPEND hive "\"SymbolicLinkValue\"=hex(6):${target}\n\n")
 string(APPEND hive "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\Shell Folders] 1\n")
@@ -80,7 +80,7 @@ string(APPEND hive "\"Personal\"=\"C:\\\\users\\\\root\\\\Documents\"\n\n")
 
 # The key again: later lines hold, new names join.
 string(APPEND hive "[Software\\\\Wine\\\\Many] 1\n")
-foreach(i RANGE 50 69)
+foreach(i RANGE 20 29)
     string(APPEND hive "\"v${i}\"=\"again ${i}\"\n")
 endforeach()
 
