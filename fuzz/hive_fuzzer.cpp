@@ -18,10 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
-
-#include <set>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -46,7 +45,7 @@ enum : DWORD { Untouched = 0xDEADBEEF };
 enum {
     Slack = 8,         // bytes past a buffer's end that must stay as they were
     FieldSize = 256,   // the report's path field
-    BracketMax = 12,   // key names taken from the input
+    BracketMax = 12,   // key names taken from the input, spread over it
     PathMax = 4000,    // the calls hold no longer path
     EveryWayMax = 16,  // values of a key asked every way; the rest into an exact buffer
     ChangedPathMax = 6 // keys asked for in other spellings and as near misses
