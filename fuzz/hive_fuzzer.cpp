@@ -34,8 +34,6 @@
 #error "the fuzz build names the size of the reader's buffer"
 #endif
 
-static const std::size_t AllValues = SIZE_MAX;
-
 static std::string HiveDir;
 static std::string HivePath;
 
@@ -46,6 +44,7 @@ enum {
     Slack = 8,         // bytes past a buffer's end that must stay as they were
     FieldSize = 256,   // the report's path field
     BracketMax = 12,   // key names taken from the input, spread over it
+    KeyValueMax = 128, // value names asked for in one key, spread over it
     PathMax = 4000,    // the calls hold no longer path
     EveryWayMax = 16,  // values of a key asked every way; the rest into an exact buffer
     ChangedPathMax = 6 // keys asked for in other spellings and as near misses
@@ -314,6 +313,18 @@ static void CheckValue(HKEY key, const std::string &path, const ModelValue *mode
     }
 }
 
+// Up to n of items, spread from the first to the last, so that those far
+// down a long list are asked about too.
+static std::vector<std::string> Spread(const std::vector<std::string> &items, std::size_t n)
+{
+    if (items.size() <= n)
+        return items;
+    std::vector<std::string> some;
+    for (std::size_t i = 0; i < n; i++)
+        some.push_back(items[n == 1 ? 0 : i * (items.size() - 1) / (n - 1)]);
+    return some;
+}
+
 // Value names worth asking for in a key: all those its lines name, and all
 // those it holds (through a link, another key's), with one that may not be
 // there.
@@ -335,8 +346,10 @@ static std::vector<std::string> NamesFor(const ModelKey &own, const ModelKey &ke
     return names;
 }
 
-// One key path through the calls: whether it opens, and then up to valueMax
-// of its values.
+// One key path through the calls: whether it opens, and then its values, up
+// to valueMax of them spread over the key (beyond any index a reader may
+// keep of a key's values: today's reads the key again for each value past
+// it, so a key of thousands asked whole would take seconds).
 static void CheckKey(const ModelHive &model, const std::string &path, std::size_t valueMax,
                      unsigned salt)
 {
@@ -356,8 +369,7 @@ static void CheckKey(const ModelHive &model, const std::string &path, std::size_
     const ModelKey &held = model.keys[opening.key];
     auto own = model.index.find(ModelFolded(path));
     const ModelKey &named = own == model.index.end() ? held : model.keys[own->second];
-    std::vector<std::string> names = NamesFor(named, held);
-    names.resize(std::min(names.size(), valueMax));
+    std::vector<std::string> names = Spread(NamesFor(named, held), valueMax);
     for (std::size_t i = 0; i < names.size(); i++) {
         const ModelValue *value = ModelFindValue(held, names[i]);
         if (!value || !value->departs)
@@ -385,12 +397,7 @@ static std::vector<std::string> BracketPaths(const std::string &hive)
         if (folded.insert(ModelFolded(path)).second)
             paths.push_back(path);
     }
-    if (paths.size() <= BracketMax)
-        return paths;
-    std::vector<std::string> spread;
-    for (std::size_t i = 0; i < BracketMax; i++)
-        spread.push_back(paths[i * (paths.size() - 1) / (BracketMax - 1)]);
-    return spread;
+    return Spread(paths, BracketMax);
 }
 
 // Opening a key below another open one gives what the whole path gives.
@@ -424,10 +431,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     ModelHive model;
     ModelLoad(hive, &model);
     std::vector<std::string> paths = BracketPaths(hive);
-    CheckKey(model, "", AllValues, 0); // the root, whose values a section "[]" sets
+    CheckKey(model, "", KeyValueMax, 0); // the root, whose values a section "[]" sets
     for (std::size_t i = 0; i < paths.size(); i++) {
         auto salt = static_cast<unsigned>(i);
-        CheckKey(model, paths[i], AllValues, salt);
+        CheckKey(model, paths[i], KeyValueMax, salt);
         if (i < ChangedPathMax) {
             // One value each: enough to show which key they reach.
             CheckKey(model, OtherSpelling(paths[i], salt % 3), 1, salt + 1);
