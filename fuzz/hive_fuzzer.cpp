@@ -3,9 +3,9 @@
 // leave no key open, and must answer as a second reading of the file does
 // (hive_model.h): for keys that a '[' in the input names (all of them, or as
 // many spread over the input), in other spellings too, and for keys that are
-// not there, whether it opens; for every value named in its lines, however
-// many there are, in other cases too, its status, type, size and bytes, with
-// buffers exact, short and larger.
+// not there, whether it opens; for every value named in its lines (of more
+// than 128, as many spread over the key), in other cases too, its status,
+// type, size and bytes, with buffers exact, short and larger.
 //
 // An input that starts with 'W' is the whole file, so that the header is
 // fuzzed too; any other gets a header and a user line in front. One that
