@@ -1,10 +1,11 @@
 // libFuzzer target: any bytes at all as the user's hive. The calls must
 // neither crash nor touch memory outside the buffers they are given, must
 // leave no key open, and must answer as a second reading of the file does
-// (hive_model.h): for every key that a '[' in the input names, in other
-// spellings too, and for keys that are not there, whether it opens; for every
-// value named in its lines, in other cases too, its status, type, size and
-// bytes, with buffers exact, short and larger.
+// (hive_model.h): for keys that a '[' in the input names (all of them, or as
+// many spread over the input), in other spellings too, and for keys that are
+// not there, whether it opens; for every value named in its lines (of more
+// than 128, as many spread over the key), in other cases too, its status,
+// type, size and bytes, with buffers exact, short and larger.
 //
 // An input that starts with 'W' is the whole file, so that the header is
 // fuzzed too; any other gets a header and a user line in front. One that
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,10 +43,10 @@ enum : DWORD { Untouched = 0xDEADBEEF };
 enum {
     Slack = 8,         // bytes past a buffer's end that must stay as they were
     FieldSize = 256,   // the report's path field
-    BracketMax = 12,   // key names taken from the input
-    ValueMax = 24,     // value names asked for in one input
-    KeyValueMax = 8,   // of one key
+    BracketMax = 12,   // key names taken from the input, spread over it
+    KeyValueMax = 128, // value names asked for in one key, spread over it
     PathMax = 4000,    // the calls hold no longer path
+    EveryWayMax = 16,  // values of a key asked every way; the rest into an exact buffer
     ChangedPathMax = 6 // keys asked for in other spellings and as near misses
 };
 
@@ -231,9 +233,10 @@ static std::vector<BYTE> Stored(const std::string &data, DWORD type, std::size_t
     return buffer;
 }
 
-// A value through the calls, every way of asking, against the model's.
+// A value through the calls against the model's: into an exact buffer, and
+// when everyWay is set, every other way of asking too.
 static void CheckValue(HKEY key, const std::string &path, const ModelValue *model,
-                       const std::string &name, unsigned salt)
+                       const std::string &name, unsigned salt, bool everyWay)
 {
     if (!model) {
         std::vector<BYTE> buffer(Slack, Fill);
@@ -262,6 +265,8 @@ static void CheckValue(HKEY key, const std::string &path, const ModelValue *mode
               exact == Stored(data, model->type, n),
           "an exact buffer: the type, the size, the data and nothing more", path, name, model,
           &got);
+    if (!everyWay)
+        return;
 
     // Half the values are asked for their size alone, half into too short a
     // buffer, to keep the runs fast.
@@ -308,19 +313,29 @@ static void CheckValue(HKEY key, const std::string &path, const ModelValue *mode
     }
 }
 
-// Value names worth asking for in a key: those its lines name, and those it
-// holds (through a link, another key's), with one that may not be there.
+// Up to n of items, spread from the first to the last, so that those far
+// down a long list are asked about too.
+static std::vector<std::string> Spread(const std::vector<std::string> &items, std::size_t n)
+{
+    if (items.size() <= n)
+        return items;
+    std::vector<std::string> some;
+    for (std::size_t i = 0; i < n; i++)
+        some.push_back(items[n == 1 ? 0 : i * (items.size() - 1) / (n - 1)]);
+    return some;
+}
+
+// Value names worth asking for in a key: all those its lines name, and all
+// those it holds (through a link, another key's), with one that may not be
+// there.
 static std::vector<std::string> NamesFor(const ModelKey &own, const ModelKey &key)
 {
-    std::vector<std::string> names, folded;
+    std::vector<std::string> names;
+    std::set<std::string> folded;
     auto add = [&names, &folded](const std::string &whole) {
         std::string name = CString(whole);
-        std::string f = ModelFolded(name);
-        if (names.size() < KeyValueMax &&
-            std::find(folded.begin(), folded.end(), f) == folded.end()) {
+        if (folded.insert(ModelFolded(name)).second)
             names.push_back(name);
-            folded.push_back(f);
-        }
     };
     for (const std::string &name : own.mentioned)
         add(name);
@@ -331,9 +346,11 @@ static std::vector<std::string> NamesFor(const ModelKey &own, const ModelKey &ke
     return names;
 }
 
-// One key path through the calls: whether it opens, and then up to ofKey of
-// its values, while valuesLeft (the input's budget of value names) lasts.
-static void CheckKey(const ModelHive &model, const std::string &path, int *valuesLeft, int ofKey,
+// One key path through the calls: whether it opens, and then its values, up
+// to valueMax of them spread over the key (beyond any index a reader may
+// keep of a key's values: today's reads the key again for each value past
+// it, so a key of thousands asked whole would take seconds).
+static void CheckKey(const ModelHive &model, const std::string &path, std::size_t valueMax,
                      unsigned salt)
 {
     ModelOpening opening = ModelOpen(model, path);
@@ -352,23 +369,24 @@ static void CheckKey(const ModelHive &model, const std::string &path, int *value
     const ModelKey &held = model.keys[opening.key];
     auto own = model.index.find(ModelFolded(path));
     const ModelKey &named = own == model.index.end() ? held : model.keys[own->second];
-    for (const std::string &name : NamesFor(named, held)) {
-        if ((*valuesLeft)-- <= 0 || ofKey-- <= 0)
-            break;
-        const ModelValue *value = ModelFindValue(held, name);
+    std::vector<std::string> names = Spread(NamesFor(named, held), valueMax);
+    for (std::size_t i = 0; i < names.size(); i++) {
+        const ModelValue *value = ModelFindValue(held, names[i]);
         if (!value || !value->departs)
-            CheckValue(key, path, value, name, salt++);
+            CheckValue(key, path, value, names[i], salt++, i < EveryWayMax);
     }
     Check(RegCloseKey(key) == ERROR_SUCCESS, "the key closes", path);
 }
 
 // The keys the input names: what follows each '[' in it, at a line's start
-// or not, as a key line would name it.
+// or not, as a key line would name it; of more than BracketMax, as many
+// spread from its first to its last, so that a long input is asked about
+// past its start too.
 static std::vector<std::string> BracketPaths(const std::string &hive)
 {
-    std::vector<std::string> paths, folded;
-    for (std::size_t at = hive.find('['); at != std::string::npos && paths.size() < BracketMax;
-         at = hive.find('[', at + 1)) {
+    std::vector<std::string> paths;
+    std::set<std::string> folded;
+    for (std::size_t at = hive.find('['); at != std::string::npos; at = hive.find('[', at + 1)) {
         std::size_t end = std::min(hive.find('\n', at), hive.size());
         std::string line = hive.substr(at, end - at);
         line.resize(std::min(line.size(), line.find('\0')));
@@ -376,13 +394,10 @@ static std::vector<std::string> BracketPaths(const std::string &hive)
         if (!ModelBracketName(line, 0, &path))
             continue;
         path = CString(path);
-        std::string f = ModelFolded(path);
-        if (std::find(folded.begin(), folded.end(), f) == folded.end()) {
+        if (folded.insert(ModelFolded(path)).second)
             paths.push_back(path);
-            folded.push_back(f);
-        }
     }
-    return paths;
+    return Spread(paths, BracketMax);
 }
 
 // Opening a key below another open one gives what the whole path gives.
@@ -415,16 +430,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     ModelHive model;
     ModelLoad(hive, &model);
-    int valuesLeft = ValueMax;
     std::vector<std::string> paths = BracketPaths(hive);
-    CheckKey(model, "", &valuesLeft, KeyValueMax, 0); // the root, whose values a section "[]" sets
+    CheckKey(model, "", KeyValueMax, 0); // the root, whose values a section "[]" sets
     for (std::size_t i = 0; i < paths.size(); i++) {
         auto salt = static_cast<unsigned>(i);
-        CheckKey(model, paths[i], &valuesLeft, KeyValueMax, salt);
+        CheckKey(model, paths[i], KeyValueMax, salt);
         if (i < ChangedPathMax) {
             // One value each: enough to show which key they reach.
-            CheckKey(model, OtherSpelling(paths[i], salt % 3), &valuesLeft, 1, salt + 1);
-            CheckKey(model, NearMiss(paths[i], salt % 3), &valuesLeft, 1, salt + 2);
+            CheckKey(model, OtherSpelling(paths[i], salt % 3), 1, salt + 1);
+            CheckKey(model, NearMiss(paths[i], salt % 3), 1, salt + 2);
         }
     }
     if (!paths.empty())

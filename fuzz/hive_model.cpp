@@ -311,16 +311,20 @@ static std::size_t KeyAt(ModelHive *hive, const std::string &path, bool departs)
 // Whether the file's second line (";; All keys relative to
 // REGISTRY\\User\\S-1-5-21-...", which Wine writes and does not read)
 // names another user than Wine's own, whose registry the reader then takes
-// the file for.
-static bool NamesAnotherUser(const std::vector<std::string> &lines)
+// the file for. Its text runs to its line feed or a zero byte, one CR at its
+// end aside: that of a CR LF line end, or one that a zero byte left there.
+static bool NamesAnotherUser(const std::string &file)
 {
-    if (lines.size() < 2 || !StartsWith(lines[1], 0, UserLineStart))
+    std::size_t start = file.find('\n') + 1;
+    std::string line = file.substr(start, file.find('\n', start) - start);
+    line.resize(std::min(line.size(), line.find('\0')));
+    if (!StartsWith(line, 0, UserLineStart))
         return false;
     std::size_t at = sizeof UserLineStart - 1;
     std::u16string units;
-    DecodeText(lines[1], &at, -1, &units);
+    DecodeText(line, &at, -1, &units);
     if (!units.empty() && units.back() == '\r')
-        units.pop_back(); // one that a zero byte kept there, as the reader drops it
+        units.pop_back();
     std::vector<std::string> c = ComponentsOf(Utf8Of(units));
     if (c.size() < 2 || ModelFolded(c[0]) != "REGISTRY")
         return false;
@@ -469,7 +473,7 @@ void ModelLoad(const std::string &file, ModelHive *hive)
     if (firstEnd == std::string::npos || first != Header)
         return; // Wine refuses the file: no key but the root
     std::vector<std::string> lines = LinesOf(file);
-    hive->namesAnotherUser = NamesAnotherUser(lines);
+    hive->namesAnotherUser = NamesAnotherUser(file);
     std::size_t key = 0;
     bool inKey = false, keyDeparts = false, keyLineSeen = false;
     for (std::size_t i = 1; i < lines.size(); i++) {

@@ -35,7 +35,8 @@ struct ValueCase {
     LONG status;
     DWORD type;
     DWORD size;
-    std::string bytes; // the buffer's first bytes, which may go past size
+    std::string bytes;     // the buffer's first bytes, which may go past size
+    DWORD bufferSize = 64; // what the call is told; the byte after bytes stays untouched
 };
 
 void PrintTo(const ValueCase &c, std::ostream *os)
@@ -52,9 +53,9 @@ TEST_P(ValueTest, Query)
     const ValueCase &c = GetParam();
     UseHive(HiveWithKey(ShellFoldersSection, c.valueLines));
     HKEY key = OpenShellFolders();
-    BYTE buffer[64];
+    BYTE buffer[65];
     std::memset(buffer, Untouched, sizeof buffer);
-    DWORD type = 0xFFFF, size = sizeof buffer;
+    DWORD type = 0xFFFF, size = c.bufferSize;
 
     EXPECT_EQ(RegQueryValueExA(key, c.valueName, nullptr, &type, buffer, &size), c.status);
     if (c.status == ERROR_SUCCESS) {
@@ -69,6 +70,24 @@ TEST_P(ValueTest, Query)
 std::string Bytes(const char *text, std::size_t n)
 {
     return std::string(text, n);
+}
+
+// count times the hex bytes of one unit, joined as hex data is written.
+std::string HexUnits(int count, const std::string &unit)
+{
+    std::string data = unit;
+    for (int i = 1; i < count; i++)
+        data += "," + unit;
+    return data;
+}
+
+// A key's lines for count values, "V0"="0" and on.
+std::string ManyValues(int count)
+{
+    std::string lines;
+    for (int i = 0; i < count; i++)
+        lines += "\"V" + std::to_string(i) + "\"=\"" + std::to_string(i) + "\"\n";
+    return lines;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,6 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "\x01\x02\x03"},
         ValueCase{"StringAsHexGetsAZero", "\"W\"=hex(1):61,00,62,00\n", "W", ERROR_SUCCESS, REG_SZ,
                   2, Bytes("ab", 3)},
+        // As Wine: a zero only where the buffer has room for it.
+        ValueCase{"StringAsHexFillingTheBufferGetsNoZero", "\"W\"=hex(1):61,00,62,00\n", "W",
+                  ERROR_SUCCESS, REG_SZ, 2, "ab", 2},
+        ValueCase{"LongStringAsHexFillingTheBuffer", "\"W\"=hex(1):" + HexUnits(64, "61,00") + "\n",
+                  "W", ERROR_SUCCESS, REG_SZ, 64, std::string(64, 'a'), 64},
         ValueCase{"OtherType", "\"X\"=hex(100):de,ad\n", "X", ERROR_SUCCESS, 0x100, 2, "\xde\xad"},
         ValueCase{"HexGoesOnAtNextLine", "\"L\"=hex:01,02,\\\n  03,04\n", "L", ERROR_SUCCESS,
                   REG_BINARY, 4, "\x01\x02\x03\x04"}),
@@ -100,6 +124,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ValueCase{"Escapes", "\"T\"=\"q\\\"b\\\\s\\tt\\x41\\101\\e\\z\"\n", "T", ERROR_SUCCESS,
                   REG_SZ, 12, Bytes("q\"b\\s\ttAA\x1bz", 12)},
+        // As Wine reads it: \x before no hex digit is the letter itself.
+        ValueCase{"HexEscapeWithoutDigits", "\"X\"=\"a\\xg\\x\"\n", "X", ERROR_SUCCESS, REG_SZ, 5,
+                  Bytes("axgx", 5)},
+        ValueCase{"HexEscapeWithoutDigitsInAName", "\"n\\xg\"=\"v\"\n", "nxg", ERROR_SUCCESS,
+                  REG_SZ, 2, Bytes("v", 2)},
         ValueCase{"OctalEscapeOfThreeDigitsAtMost", "\"O\"=\"\\1012\\0014\"\n", "O", ERROR_SUCCESS,
                   REG_SZ, 5, Bytes("A2\x01\x34", 5)},
         ValueCase{"Utf16EscapesToUtf8", "\"U\"=\"caf\\xe9 \\x4e2d\\xd83d\\xde00\"\n", "U",
@@ -140,6 +169,18 @@ INSTANTIATE_TEST_SUITE_P(
                   0, ""},
         ValueCase{"ValueOfAnotherKey", "", "TEMP", ERROR_FILE_NOT_FOUND, 0, 0, ""}),
     testing::PrintToStringParamName());
+
+// A key of more values than a reader would keep at hand, every one found.
+INSTANTIATE_TEST_SUITE_P(ManyValues, ValueTest,
+                         testing::Values(ValueCase{"FirstOfTwoHundred", ManyValues(200), "V0",
+                                                   ERROR_SUCCESS, REG_SZ, 2, Bytes("0", 2)},
+                                         ValueCase{"SixtyFifthOfTwoHundred", ManyValues(200), "v64",
+                                                   ERROR_SUCCESS, REG_SZ, 3, Bytes("64", 3)},
+                                         ValueCase{"LastOfTwoHundred", ManyValues(200), "V199",
+                                                   ERROR_SUCCESS, REG_SZ, 4, Bytes("199", 4)},
+                                         ValueCase{"NoneAfterTheLast", ManyValues(200), "V200",
+                                                   ERROR_FILE_NOT_FOUND, 0, 0, ""}),
+                         testing::PrintToStringParamName());
 
 // Lines edited by hand, as Wine's loader reads them.
 INSTANTIATE_TEST_SUITE_P(
