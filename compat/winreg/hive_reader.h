@@ -9,10 +9,11 @@
 #include <cstdint>
 #include <cstring>
 
-// The window's size. The fuzz build makes it small, so that short inputs
-// cross many windows.
+// The window's size: what the kernel maps of the file's cache at a time
+// counts in the program's memory, so it is kept small. The fuzz build makes
+// it smaller still, so that short inputs cross many windows.
 #ifndef SHELLFOLDERS_HIVE_BUFFER_SIZE
-#define SHELLFOLDERS_HIVE_BUFFER_SIZE (2 * 1024 * 1024)
+#define SHELLFOLDERS_HIVE_BUFFER_SIZE (256 * 1024)
 #endif
 enum { HiveBufferSize = SHELLFOLDERS_HIVE_BUFFER_SIZE, HiveNotRegularFile = -1 };
 
