@@ -18,7 +18,7 @@
 // Windows are mapped at an address that is a multiple of this.
 enum : std::size_t { MapAlign = std::size_t{2} << 20 };
 
-static bool UseMapping = true;
+static bool UseMapping = false;
 static std::size_t Page; // the system's page size, once mapping has started
 
 // Address space kept for the mapped window, and the mapping in it now.
