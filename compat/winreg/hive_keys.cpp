@@ -360,3 +360,157 @@ bool FindValue(HiveReader *r, const HiveKey *key, const char *name, HiveValue *v
         MeasureValue(r, value);
     return found;
 }
+
+// The sections that say something of links, in the file's order, as the
+// pass that notes them met them: the name each opens, decoded, and what its
+// lines say. Bounded: a hive with more is followed a pass for each link.
+enum { NotedMax = 256, NotedNamesMax = 32 * 1024 };
+struct NotedSection {
+    std::size_t name;   // where its name starts in NotedNames
+    std::size_t length; // the name's length
+    bool isLink;
+    bool hasTarget;
+    HiveValue target;
+};
+static NotedSection Noted[NotedMax];
+static int NotedCount;
+static unsigned char NotedNames[NotedNamesMax];
+static std::size_t NotedNamesUsed;
+static char NotedPrefix[HiveKeyPathMax];
+
+// The section whose name begins at offset, noted once it says something of
+// links: its name decoded then, as few sections do. False when the table is
+// full.
+static bool NoteSection(HiveReader *r, std::int64_t offset, NotedSection **at)
+{
+    if (*at)
+        return true;
+    if (NotedCount == NotedMax)
+        return false;
+    std::int64_t back = HiveTell(r);
+    HiveSeek(r, offset);
+    DataSink name;
+    SinkForStore(&name, NotedNames + NotedNamesUsed, NotedNamesMax - NotedNamesUsed);
+    DecodeEscaped(r, ']', &name);
+    SinkEnd(&name);
+    HiveSeek(r, back);
+    if (name.length > name.capacity)
+        return false;
+    *at = &Noted[NotedCount++];
+    (*at)->name = NotedNamesUsed;
+    (*at)->length = static_cast<std::size_t>(name.length);
+    (*at)->isLink = (*at)->hasTarget = false;
+    NotedNamesUsed += (*at)->length;
+    return true;
+}
+
+// A line of the section whose name begins at offset, after its blanks: a
+// "#link" line or a SymbolicLinkValue is noted. False when the table is full.
+static bool NoteSectionLine(HiveReader *r, std::int64_t offset, NotedSection **at)
+{
+    int c = HivePeek(r);
+    if (c == '#' && HiveAccept(r, "#link")) {
+        HiveSkipLine(r);
+        if (!NoteSection(r, offset, at))
+            return false;
+        (*at)->isLink = true;
+        return true;
+    }
+    if (c != '"' && c != '@') {
+        HiveSkipLine(r);
+        return true;
+    }
+    DataSink name;
+    HiveValue value;
+    SinkForCompare(&name, LinkValueName);
+    if (!ReadValueLine(r, &name, &value) || !SinkMatched(&name))
+        return true;
+    if (!NoteSection(r, offset, at))
+        return false;
+    (*at)->hasTarget = true;
+    (*at)->target = value;
+    return true;
+}
+
+// Whether the section name at the reader, just after its '[', closes on
+// its line; the reader goes on to the next line.
+static bool SectionCloses(HiveReader *r)
+{
+    for (;;) {
+        int c = HiveNext(r);
+        if (IsLineEnd(c))
+            return false;
+        if (c == ']')
+            break;
+        if (c == '\\' && IsLineEnd(HiveNext(r)))
+            return false;
+    }
+    HiveSkipLine(r);
+    return true;
+}
+
+bool NoteLinks(HiveReader *r)
+{
+    Passes++;
+    NotedCount = 0;
+    NotedNamesUsed = 0;
+    HiveSeek(r, 0);
+    bool inKeys = false;
+    bool readable = false; // the section's name closed, so its lines count
+    std::int64_t offset = 0;
+    NotedSection *section = nullptr;
+    for (;;) {
+        HiveSkipBlanks(r);
+        int c = HivePeek(r);
+        if (c < 0)
+            return true;
+        if (c == '[') {
+            HiveNext(r);
+            offset = HiveTell(r);
+            readable = SectionCloses(r);
+            section = nullptr;
+            inKeys = true;
+        } else if (!inKeys) {
+            if (EndsTheHive(r))
+                return true;
+        } else if (!readable) {
+            HiveSkipLine(r);
+        } else if (!NoteSectionLine(r, offset, &section)) {
+            return false;
+        }
+    }
+}
+
+// Whether the noted section names the key that path's first n bytes name.
+static bool NamesKey(const NotedSection *section, const char *path, std::size_t n)
+{
+    std::memcpy(NotedPrefix, path, n);
+    NotedPrefix[n] = '\0';
+    DataSink name;
+    SinkForComparePath(&name, NotedPrefix);
+    for (std::size_t i = 0; i < section->length && !SinkSettled(&name); i++)
+        SinkByte(&name, NotedNames[section->name + i]);
+    SinkEnd(&name);
+    return SinkMatched(&name);
+}
+
+void NotedLinks(const char *path, KeyPathLinks *links)
+{
+    int count = KeysIn(path, std::strlen(path));
+    links->count = 0;
+    if (count > HiveKeyPathMax / 2)
+        return;
+    StartLinks(path, count, links);
+    for (int k = 0; k < links->count; k++) {
+        KeyOnPath *key = &links->keys[k];
+        for (int i = 0; i < NotedCount; i++) {
+            if (!NamesKey(&Noted[i], path, key->end))
+                continue;
+            key->isLink = key->isLink || Noted[i].isLink;
+            if (Noted[i].hasTarget) {
+                key->hasTarget = true;
+                key->target = Noted[i].target;
+            }
+        }
+    }
+}

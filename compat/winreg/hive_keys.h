@@ -42,6 +42,12 @@ int KeysIn(const char *path, std::size_t n);
 // the sections of the keys on the path say of links; links are not followed.
 void FindKey(HiveReader *r, const char *path, HiveKey *key, KeyPathLinks *links = nullptr);
 
+// One pass over the whole hive that notes every section of it that says
+// something of links; false when they are more than it holds. Then
+// NotedLinks gives for any path what FindKey's links would receive.
+bool NoteLinks(HiveReader *r);
+void NotedLinks(const char *path, KeyPathLinks *links);
+
 // The value named name ("" for the default value), from the last line that
 // names it, as when Wine loads the file, even one whose data cannot be read;
 // with its size.

@@ -149,15 +149,24 @@ bool ResolveKey(HiveReader *r, const char *path, char *resolved, HiveKey *key)
         return false;
     std::strcpy(resolved, path);
     std::memset(Depths, 0, sizeof Depths);
+    bool noted = false; // the hive's links are noted: no pass for each
     for (int follows = 0;; follows++) {
-        FindKey(r, resolved, key, &Links);
+        if (noted)
+            NotedLinks(resolved, &Links);
+        else
+            FindKey(r, resolved, key, &Links);
         int link = 0;
         while (link < Links.count && !Links.keys[link].isLink)
             link++;
-        if (link == Links.count)
+        if (link == Links.count) {
+            if (noted)
+                FindKey(r, resolved, key);
             return key->exists;
+        }
         if (Depths[link] >= LinkDepthMax || follows == LinkFollowMax || !Links.keys[link].hasTarget)
             return false;
+        if (follows == 0)
+            noted = NoteLinks(r);
         if (!*user)
             ReadUser(r, user);
         if (!ReadTarget(r, &Links.keys[link].target, user, NewPath) || !Retarget(resolved, link))

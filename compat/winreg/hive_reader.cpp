@@ -15,11 +15,10 @@
 
 #include "compat/wine_prefix/wine_prefix.h"
 
-// Windows are mapped at an address and a file offset that are multiples of
-// this, so that the kernel can map a large page of the cache at once.
+// Windows are mapped at an address that is a multiple of this.
 enum : std::size_t { MapAlign = std::size_t{2} << 20 };
 
-static bool UseMapping = true;
+static bool UseMapping = false;
 static std::size_t Page; // the system's page size, once mapping has started
 
 // Address space kept for the mapped window, and the mapping in it now.
@@ -151,8 +150,9 @@ static void LoadWindow(HiveReader *r, std::int64_t offset)
     std::int64_t page = static_cast<std::int64_t>(Page);
     std::int64_t from = offset / page * page;
     std::size_t length = static_cast<std::size_t>(offset - from) + n;
-    void *at =
-        mmap(MapBase, length, PROT_READ, MAP_PRIVATE | MAP_FIXED, r->fd, static_cast<off_t>(from));
+    // Populated at once: one call rather than a fault for each run of pages.
+    const int flags = MAP_PRIVATE | MAP_FIXED | MAP_POPULATE;
+    void *at = mmap(MapBase, length, PROT_READ, flags, r->fd, static_cast<off_t>(from));
     if (at == MAP_FAILED) {
         r->error = errno;
         return;

@@ -1,7 +1,8 @@
-// Read-only access to the hive file through one window on it at a time: a
-// mapping of the file where it can be mapped, else a fixed buffer filled by
-// read(). Memory stays the same whatever the file's size. Only this room
-// moves the reader, so that where a line begins is known in one place.
+// Read-only access to the hive file through one small window on it at a
+// time: a fixed buffer filled by read(), or, where asked, a mapping of the
+// file where it can be mapped. Memory stays the same whatever the file's
+// size. Only this room moves the reader, so that where a line begins is
+// known in one place.
 #ifndef COMPAT_WINREG_HIVE_READER_H
 #define COMPAT_WINREG_HIVE_READER_H
 
@@ -9,10 +10,11 @@
 #include <cstdint>
 #include <cstring>
 
-// The window's size. The fuzz build makes it small, so that short inputs
-// cross many windows.
+// The window's size, small: what is in view counts in the program's memory,
+// mapped or read. The fuzz build makes it smaller still, so that short
+// inputs cross many windows.
 #ifndef SHELLFOLDERS_HIVE_BUFFER_SIZE
-#define SHELLFOLDERS_HIVE_BUFFER_SIZE (2 * 1024 * 1024)
+#define SHELLFOLDERS_HIVE_BUFFER_SIZE (64 * 1024)
 #endif
 enum { HiveBufferSize = SHELLFOLDERS_HIVE_BUFFER_SIZE, HiveNotRegularFile = -1 };
 
@@ -40,8 +42,9 @@ struct HiveReader {
 void HiveOpen(HiveReader *r);
 void HiveClose(HiveReader *r);
 
-// Whether the hive is mapped where it can be (the default), or always read:
-// for tests, so that both ways are tried.
+// Whether the hive is mapped where it can be, or always read (the default:
+// through a window this small, mapping costs no less than reading, and more
+// on each pass after the first); for tests, so that both ways are tried.
 void HiveUseMapping(bool use);
 
 // Moves the window on once it is used up; false at the end.

@@ -329,6 +329,7 @@ void ClearValueIndex(ValueIndex *index)
     index->count = 0;
     index->incomplete = false;
     index->wanted = WantedCount;
+    index->last = -1;
     std::memset(index->slots, 0, sizeof index->slots);
 }
 
@@ -365,9 +366,15 @@ void IndexValue(ValueIndex *index, const DataSink *name, const HiveValue *value)
         return;
     }
     std::size_t length = static_cast<std::size_t>(name->length);
+    ValueIndexEntry *last = index->last >= 0 ? &index->entries[index->last] : nullptr;
+    if (last && last->nameLength == length && SameTextFolded(last->name, bytes, length)) {
+        last->value = *value;
+        return;
+    }
     int slot = SlotOf(index, bytes, length);
     if (index->slots[slot]) {
-        index->entries[index->slots[slot] - 1].value = *value;
+        index->last = index->slots[slot] - 1;
+        index->entries[index->last].value = *value;
         return;
     }
     if (index->count >= ValueIndexMax && WantedIndex(bytes, length, index->wanted) < 0) {
@@ -379,6 +386,7 @@ void IndexValue(ValueIndex *index, const DataSink *name, const HiveValue *value)
     std::memcpy(e->name, bytes, length);
     e->value = *value;
     index->slots[slot] = static_cast<unsigned char>(index->count);
+    index->last = index->count - 1;
 }
 
 bool LookUpValue(const ValueIndex *index, const char *name, HiveValue *value)

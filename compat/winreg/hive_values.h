@@ -65,6 +65,7 @@ struct ValueIndex {
     int count;
     bool incomplete;
     int wanted; // how many wanted names there were when it was made
+    int last;   // the entry named last, or -1: a key in many sections names one again
     ValueIndexEntry entries[ValueIndexMax + WantedMax];
     unsigned char slots[ValueSlotCount]; // by a hash of the name: 1 + its entry, or 0
 };

@@ -2,9 +2,10 @@
 // kept for the life of the process, as the registry itself would: the file is
 // opened once, and each key is looked for once, in one pass over the file that
 // also gathers the values of all its sections, every value said to be wanted
-// among them however many the key holds (and one more pass for each link
-// followed on the way to it, or for a value neither wanted nor among the
-// first the key's index holds).
+// among them however many the key holds (where the way to it meets a link,
+// one more pass notes every link in the file, and one more finds the key the
+// links lead to; and one for a value neither wanted nor among the first the
+// key's index holds).
 #include "compat/winreg/winreg.h"
 
 #include <cstdint>

@@ -345,4 +345,20 @@ TEST(Link, AtMostSoManyForOneOpen)
     }
 }
 
+// However long the chain, the links are noted in one pass over the hive:
+// the open costs that pass, the one that finds the first link, and the one
+// for the key the chain leads to.
+TEST(Link, ChainCostsNoPassForEachLink)
+{
+    for (int links : {2, 8, int{LinkDepthMax}}) {
+        FontsRead read = ReadFonts(HiveHeader + std::string(HiveUserLine) +
+                                   Link(Folders(), ThisUser + std::string("Software\\C0")) +
+                                   Chain("C", links - 1, "Software\\Target") + Target());
+        EXPECT_EQ(read.open, ERROR_SUCCESS) << links << " links";
+        EXPECT_EQ(read.bytes, std::string("C:\\target") + '\0') << links << " links";
+        EXPECT_LE(WinregHivePasses(), 3) << links << " links";
+        WinregForgetHive();
+    }
+}
+
 } // namespace

@@ -872,7 +872,7 @@ TEST(Hive, FileShortenedWhileReadEndsNoProgram)
             EXPECT_EQ(type, static_cast<DWORD>(REG_NONE)) << (mapped ? "mapped" : "read");
         RegCloseKey(key);
     }
-    WinregMapHive(true);
+    WinregMapHive(false);
     WinregForgetHive();
 }
 
