@@ -1,8 +1,7 @@
 // Read-only access to the hive file through one small window on it at a
-// time: a fixed buffer filled by read(), or, where asked, a mapping of the
-// file where it can be mapped. Memory stays the same whatever the file's
-// size. Only this room moves the reader, so that where a line begins is
-// known in one place.
+// time: a fixed buffer filled by pread(). Memory stays the same whatever
+// the file's size. Only this room moves the reader, so that where a line
+// begins is known in one place.
 #ifndef COMPAT_WINREG_HIVE_READER_H
 #define COMPAT_WINREG_HIVE_READER_H
 
@@ -10,26 +9,25 @@
 #include <cstdint>
 #include <cstring>
 
-// The window's size, small: what is in view counts in the program's memory,
-// mapped or read. The fuzz build makes it smaller still, so that short
-// inputs cross many windows.
+// The window's size, small: what is in view counts in the program's memory
+// (a mapping of the file would too, and was no faster at this size). The
+// fuzz build makes it smaller still, so that short inputs cross many
+// windows.
 #ifndef SHELLFOLDERS_HIVE_BUFFER_SIZE
 #define SHELLFOLDERS_HIVE_BUFFER_SIZE (64 * 1024)
 #endif
 enum { HiveBufferSize = SHELLFOLDERS_HIVE_BUFFER_SIZE, HiveNotRegularFile = -1 };
 
 struct HiveReader {
-    int fd;                      // -1 when there is no readable hive
-    int error;                   // errno of the open or read that failed, 0 when none did
-    bool mapped;                 // windows are mappings of the file
-    std::int64_t size;           // the file's size when opened: no window reaches past it
-    std::int64_t windowOffset;   // where window[0] lies in the file
-    const unsigned char *window; // the bytes in view
+    int fd;                    // -1 when there is no readable hive
+    int error;                 // errno of the open or read that failed, 0 when none did
+    std::int64_t size;         // the file's size when opened: no window reaches past it
+    std::int64_t windowOffset; // where buffer[0] lies in the file
     std::size_t pos;
     std::size_t end;
     bool lineBegunKnown; // lineBegun is known: false after a seek to another window
-    bool lineBegun;      // nothing but blanks lies between the last line end and window[0]
-    unsigned char buffer[HiveBufferSize]; // the window where the file is not mapped
+    bool lineBegun;      // nothing but blanks lies between the last line end and buffer[0]
+    unsigned char buffer[HiveBufferSize]; // the window
 };
 
 // Opens $WINEPREFIX/user.reg, or the default prefix's (~/.wine, or ~/.wine32
@@ -41,11 +39,6 @@ struct HiveReader {
 // HiveNotRegularFile for a named pipe or a device, which is never read.
 void HiveOpen(HiveReader *r);
 void HiveClose(HiveReader *r);
-
-// Whether the hive is mapped where it can be, or always read (the default:
-// through a window this small, mapping costs no less than reading, and more
-// on each pass after the first); for tests, so that both ways are tried.
-void HiveUseMapping(bool use);
 
 // Moves the window on once it is used up; false at the end.
 bool HiveFill(HiveReader *r);
@@ -62,14 +55,14 @@ inline int HiveNext(HiveReader *r)
 {
     if (r->pos == r->end && !HiveFill(r))
         return -1;
-    return r->window[r->pos++];
+    return r->buffer[r->pos++];
 }
 
 inline int HivePeek(HiveReader *r)
 {
     if (r->pos == r->end && !HiveFill(r))
         return -1;
-    return r->window[r->pos];
+    return r->buffer[r->pos];
 }
 
 // The bytes in view from the reader on, *n of them, without moving it; and
@@ -77,7 +70,7 @@ inline int HivePeek(HiveReader *r)
 inline const unsigned char *HiveInView(const HiveReader *r, std::size_t *n)
 {
     *n = r->end - r->pos;
-    return r->window + r->pos;
+    return r->buffer + r->pos;
 }
 inline void HiveSkip(HiveReader *r, std::size_t n)
 {
@@ -102,7 +95,7 @@ inline bool IsLineEnd(int c)
 void HiveSkipLineAcross(HiveReader *r); // where it may cross windows
 inline void HiveSkipLine(HiveReader *r)
 {
-    if (r->pos < r->end && r->window[r->pos] == '\n')
+    if (r->pos < r->end && r->buffer[r->pos] == '\n')
         r->pos++; // an empty line, or the end of one read to its end
     else
         HiveSkipLineAcross(r);
@@ -117,7 +110,7 @@ inline bool HiveAccept(HiveReader *r, const char *text)
     std::size_t n = std::strlen(text);
     if (r->end - r->pos < n)
         return HiveAcceptAcross(r, text);
-    if (std::memcmp(r->window + r->pos, text, n) != 0)
+    if (std::memcmp(r->buffer + r->pos, text, n) != 0)
         return false;
     r->pos += n;
     return true;
@@ -125,7 +118,7 @@ inline bool HiveAccept(HiveReader *r, const char *text)
 void HiveSkipBlanksAcross(HiveReader *r); // where they may cross windows
 inline void HiveSkipBlanks(HiveReader *r)
 {
-    if (r->pos < r->end && !IsBlank(r->window[r->pos]))
+    if (r->pos < r->end && !IsBlank(r->buffer[r->pos]))
         return; // most lines begin without a blank
     HiveSkipBlanksAcross(r);
 }

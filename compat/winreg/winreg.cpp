@@ -278,11 +278,6 @@ int WinregHivePasses()
     return HivePassCount();
 }
 
-void WinregMapHive(bool map)
-{
-    HiveUseMapping(map);
-}
-
 void WinregForgetHive()
 {
     ForgetWantedValues();

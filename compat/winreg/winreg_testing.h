@@ -16,9 +16,6 @@ REGSAM WinregLastAccessMask();
 void WinregForgetHive();
 // Passes made over the hive since it was last forgotten.
 int WinregHivePasses();
-// Whether the hive is read through a mapping of it where it can be, or
-// always with read() (the default); for the next hive opened.
-void WinregMapHive(bool map);
 // Sets the generation of a free handle slot (0 to 63) as if that many opens
 // of it had come before, so that a test reaches the wrap without millions of
 // calls; 0 is a slot never used.
