@@ -47,8 +47,18 @@ enum {
     KeyValueMax = 128, // value names asked for in one key, spread over it
     PathMax = 4000,    // the calls hold no longer path
     EveryWayMax = 16,  // values of a key asked every way; the rest into an exact buffer
-    ChangedPathMax = 6 // keys asked for in other spellings and as near misses
+    ChangedPathMax = 6, // keys asked for in other spellings and as near misses
+    SaidFrom = 56,      // a key's values said in advance from this one on
+    SaidMax = 32        // names the reader takes in advance
 };
+
+// An input's last byte picks how the hive is read, mapped or with read()
+// (faster for a short file), and whether the values far down a key are said
+// before it opens (WinregWillQuery), so that the one pass keeps them: both
+// ways of reading and of finding values are fuzzed, and the runs stay fast.
+// The reader keeps the names until it forgets the hive.
+static std::vector<std::string> Said;
+static bool Saying;
 
 // A run that ends normally leaves no folder behind.
 static void RemoveHive()
@@ -356,6 +366,19 @@ static void CheckKey(const ModelHive &model, const std::string &path, std::size_
     ModelOpening opening = ModelOpen(model, path);
     if (path.size() > PathMax || opening.departs)
         return;
+    std::vector<std::string> names;
+    const ModelKey *held = nullptr;
+    if (opening.result == ModelFound) {
+        held = &model.keys[opening.key];
+        auto own = model.index.find(ModelFolded(path));
+        names = Spread(NamesFor(own == model.index.end() ? *held : model.keys[own->second], *held),
+                       valueMax);
+        for (std::size_t i = SaidFrom; Saying && i < names.size() && Said.size() < SaidMax; i++) {
+            Said.push_back(names[i]);
+            Check(WinregWillQuery(Said.back().c_str()), "a value said in advance is taken", path,
+                  names[i]);
+        }
+    }
     HKEY key = nullptr;
     LONG status = RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key);
     if (opening.result == ModelBrokenLink) {
@@ -366,12 +389,8 @@ static void CheckKey(const ModelHive &model, const std::string &path, std::size_
           "the key opens when it is there", path);
     if (status != ERROR_SUCCESS)
         return;
-    const ModelKey &held = model.keys[opening.key];
-    auto own = model.index.find(ModelFolded(path));
-    const ModelKey &named = own == model.index.end() ? held : model.keys[own->second];
-    std::vector<std::string> names = Spread(NamesFor(named, held), valueMax);
     for (std::size_t i = 0; i < names.size(); i++) {
-        const ModelValue *value = ModelFindValue(held, names[i]);
+        const ModelValue *value = ModelFindValue(*held, names[i]);
         if (!value || !value->departs)
             CheckValue(key, path, value, names[i], salt++, i < EveryWayMax);
     }
@@ -427,6 +446,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::string hive = HiveOf(data, size);
     WriteHive(hive);
     WinregForgetHive();
+    unsigned pick = size > 0 ? data[size - 1] : 0;
+    Saying = pick & 1;
+    Said.clear();
+    Said.reserve(SaidMax); // never moved while the reader holds the names
+    WinregMapHive(pick & 2);
 
     ModelHive model;
     ModelLoad(hive, &model);
