@@ -47,13 +47,14 @@ enum {
     KeyValueMax = 128, // value names asked for in one key, spread over it
     PathMax = 4000,    // the calls hold no longer path
     EveryWayMax = 16,  // values of a key asked every way; the rest into an exact buffer
-    ChangedPathMax = 6, // keys asked for in other spellings and as near misses
-    SaidFrom = 56,      // a key's values said in advance from this one on
+    ChangedPathMax = 6, // keys asked for in other spellings
+    NearMissMax = 3,    // and as near misses
+    SaidFrom = 60,      // a key's values said in advance from this one on
     SaidMax = 32        // names the reader takes in advance
 };
 
-// An input's last byte picks how the hive is read, mapped or with read()
-// (faster for a short file), and whether the values far down a key are said
+// An input's last byte picks how the hive is read, mapped (one run in four)
+// or with read() (faster for a short file), and whether the values far down a key are said
 // before it opens (WinregWillQuery), so that the one pass keeps them: both
 // ways of reading and of finding values are fuzzed, and the runs stay fast.
 // The reader keeps the names until it forgets the hive.
@@ -447,10 +448,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     WriteHive(hive);
     WinregForgetHive();
     unsigned pick = size > 0 ? data[size - 1] : 0;
-    Saying = pick & 1;
+    Saying = (pick & 5) != 0;
     Said.clear();
     Said.reserve(SaidMax); // never moved while the reader holds the names
-    WinregMapHive(pick & 2);
+    WinregMapHive((pick & 6) == 6);
 
     ModelHive model;
     ModelLoad(hive, &model);
@@ -462,7 +463,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (i < ChangedPathMax) {
             // One value each: enough to show which key they reach.
             CheckKey(model, OtherSpelling(paths[i], salt % 3), 1, salt + 1);
-            CheckKey(model, NearMiss(paths[i], salt % 3), 1, salt + 2);
+            if (i < NearMissMax) // each a pass over the hive
+                CheckKey(model, NearMiss(paths[i], salt % 3), 1, salt + 2);
         }
     }
     if (!paths.empty())
