@@ -11,7 +11,9 @@
 // fuzzed too; any other gets a header and a user line in front. One that
 // starts with PadMark has a comment line after them, its length given by its
 // next two bytes, so that a short input can lie anywhere across the reader's
-// buffer, the real one of 64 KiB included.
+// buffer, the real one of 64 KiB included. Its last byte picks whether the
+// hive is mapped or read, and whether values far down a key are said in
+// advance.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
