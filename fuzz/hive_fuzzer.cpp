@@ -43,12 +43,12 @@ enum : unsigned char { PadMark = 0x01 };
 enum : BYTE { Fill = 0xCC };
 enum : DWORD { Untouched = 0xDEADBEEF };
 enum {
-    Slack = 8,         // bytes past a buffer's end that must stay as they were
-    FieldSize = 256,   // the report's path field
-    BracketMax = 12,   // key names taken from the input, spread over it
-    KeyValueMax = 128, // value names asked for in one key, spread over it
-    PathMax = 4000,    // the calls hold no longer path
-    EveryWayMax = 16,  // values of a key asked every way; the rest into an exact buffer
+    Slack = 8,          // bytes past a buffer's end that must stay as they were
+    FieldSize = 256,    // the report's path field
+    BracketMax = 12,    // key names taken from the input, spread over it
+    KeyValueMax = 128,  // value names asked for in one key, spread over it
+    PathMax = 4000,     // the calls hold no longer path
+    EveryWayMax = 16,   // values of a key asked every way; the rest into an exact buffer
     ChangedPathMax = 6, // keys asked for in other spellings
     NearMissMax = 3,    // and as near misses
     SaidFrom = 60,      // a key's values said in advance from this one on
@@ -450,10 +450,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     WriteHive(hive);
     WinregForgetHive();
     unsigned pick = size > 0 ? data[size - 1] : 0;
-    Saying = (pick & 5) != 0;
+    Saying = (pick & 5) != 0; // three runs in four
     Said.clear();
     Said.reserve(SaidMax); // never moved while the reader holds the names
-    WinregMapHive((pick & 6) == 6);
+    WinregMapHive((pick & 6) == 6); // one in four
 
     ModelHive model;
     ModelLoad(hive, &model);
