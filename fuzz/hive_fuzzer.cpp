@@ -452,7 +452,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     unsigned pick = size > 0 ? data[size - 1] : 0;
     Saying = (pick & 5) != 0; // three runs in four
     Said.clear();
-    Said.reserve(SaidMax); // never moved while the reader holds the names
+    Said.reserve(SaidMax);          // never moved while the reader holds the names
     WinregMapHive((pick & 6) == 6); // one in four
 
     ModelHive model;
