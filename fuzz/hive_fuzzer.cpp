@@ -11,7 +11,9 @@
 // fuzzed too; any other gets a header and a user line in front. One that
 // starts with PadMark has a comment line after them, its length given by its
 // next two bytes, so that a short input can lie anywhere across the reader's
-// buffer, the real one of 64 KiB included.
+// buffer, the real one of 64 KiB included. Its last byte picks whether the
+// hive is mapped or read, and whether values far down a key are said in
+// advance.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -41,14 +43,25 @@ enum : unsigned char { PadMark = 0x01 };
 enum : BYTE { Fill = 0xCC };
 enum : DWORD { Untouched = 0xDEADBEEF };
 enum {
-    Slack = 8,         // bytes past a buffer's end that must stay as they were
-    FieldSize = 256,   // the report's path field
-    BracketMax = 12,   // key names taken from the input, spread over it
-    KeyValueMax = 128, // value names asked for in one key, spread over it
-    PathMax = 4000,    // the calls hold no longer path
-    EveryWayMax = 16,  // values of a key asked every way; the rest into an exact buffer
-    ChangedPathMax = 6 // keys asked for in other spellings and as near misses
+    Slack = 8,          // bytes past a buffer's end that must stay as they were
+    FieldSize = 256,    // the report's path field
+    BracketMax = 12,    // key names taken from the input, spread over it
+    KeyValueMax = 128,  // value names asked for in one key, spread over it
+    PathMax = 4000,     // the calls hold no longer path
+    EveryWayMax = 16,   // values of a key asked every way; the rest into an exact buffer
+    ChangedPathMax = 6, // keys asked for in other spellings
+    NearMissMax = 3,    // and as near misses
+    SaidFrom = 60,      // a key's values said in advance from this one on
+    SaidMax = 32        // names the reader takes in advance
 };
+
+// An input's last byte picks how the hive is read, mapped (one run in four)
+// or with read() (faster for a short file), and whether the values far down a key are said
+// before it opens (WinregWillQuery), so that the one pass keeps them: both
+// ways of reading and of finding values are fuzzed, and the runs stay fast.
+// The reader keeps the names until it forgets the hive.
+static std::vector<std::string> Said;
+static bool Saying;
 
 // A run that ends normally leaves no folder behind.
 static void RemoveHive()
@@ -356,6 +369,19 @@ static void CheckKey(const ModelHive &model, const std::string &path, std::size_
     ModelOpening opening = ModelOpen(model, path);
     if (path.size() > PathMax || opening.departs)
         return;
+    std::vector<std::string> names;
+    const ModelKey *held = nullptr;
+    if (opening.result == ModelFound) {
+        held = &model.keys[opening.key];
+        auto own = model.index.find(ModelFolded(path));
+        names = Spread(NamesFor(own == model.index.end() ? *held : model.keys[own->second], *held),
+                       valueMax);
+        for (std::size_t i = SaidFrom; Saying && i < names.size() && Said.size() < SaidMax; i++) {
+            Said.push_back(names[i]);
+            Check(WinregWillQuery(Said.back().c_str()), "a value said in advance is taken", path,
+                  names[i]);
+        }
+    }
     HKEY key = nullptr;
     LONG status = RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key);
     if (opening.result == ModelBrokenLink) {
@@ -366,12 +392,8 @@ static void CheckKey(const ModelHive &model, const std::string &path, std::size_
           "the key opens when it is there", path);
     if (status != ERROR_SUCCESS)
         return;
-    const ModelKey &held = model.keys[opening.key];
-    auto own = model.index.find(ModelFolded(path));
-    const ModelKey &named = own == model.index.end() ? held : model.keys[own->second];
-    std::vector<std::string> names = Spread(NamesFor(named, held), valueMax);
     for (std::size_t i = 0; i < names.size(); i++) {
-        const ModelValue *value = ModelFindValue(held, names[i]);
+        const ModelValue *value = ModelFindValue(*held, names[i]);
         if (!value || !value->departs)
             CheckValue(key, path, value, names[i], salt++, i < EveryWayMax);
     }
@@ -427,6 +449,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::string hive = HiveOf(data, size);
     WriteHive(hive);
     WinregForgetHive();
+    unsigned pick = size > 0 ? data[size - 1] : 0;
+    Saying = (pick & 5) != 0; // three runs in four
+    Said.clear();
+    Said.reserve(SaidMax);          // never moved while the reader holds the names
+    WinregMapHive((pick & 6) == 6); // one in four
 
     ModelHive model;
     ModelLoad(hive, &model);
@@ -438,7 +465,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (i < ChangedPathMax) {
             // One value each: enough to show which key they reach.
             CheckKey(model, OtherSpelling(paths[i], salt % 3), 1, salt + 1);
-            CheckKey(model, NearMiss(paths[i], salt % 3), 1, salt + 2);
+            if (i < NearMissMax) // each a pass over the hive
+                CheckKey(model, NearMiss(paths[i], salt % 3), 1, salt + 2);
         }
     }
     if (!paths.empty())
