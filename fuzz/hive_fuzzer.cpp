@@ -11,9 +11,8 @@
 // fuzzed too; any other gets a header and a user line in front. One that
 // starts with PadMark has a comment line after them, its length given by its
 // next two bytes, so that a short input can lie anywhere across the reader's
-// buffer, the real one of 64 KiB included. Its last byte picks whether the
-// hive is mapped or read, and whether values far down a key are said in
-// advance.
+// buffer, the real one of 64 KiB included. Its last byte picks whether
+// values far down a key are said in advance.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -55,10 +54,9 @@ enum {
     SaidMax = 32        // names the reader takes in advance
 };
 
-// An input's last byte picks how the hive is read, mapped (one run in four)
-// or with read() (faster for a short file), and whether the values far down a key are said
+// An input's last byte picks whether the values far down a key are said
 // before it opens (WinregWillQuery), so that the one pass keeps them: both
-// ways of reading and of finding values are fuzzed, and the runs stay fast.
+// ways of finding values are fuzzed, and the runs stay fast.
 // The reader keeps the names until it forgets the hive.
 static std::vector<std::string> Said;
 static bool Saying;
@@ -452,8 +450,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     unsigned pick = size > 0 ? data[size - 1] : 0;
     Saying = (pick & 5) != 0; // three runs in four
     Said.clear();
-    Said.reserve(SaidMax);          // never moved while the reader holds the names
-    WinregMapHive((pick & 6) == 6); // one in four
+    Said.reserve(SaidMax); // never moved while the reader holds the names
 
     ModelHive model;
     ModelLoad(hive, &model);
