@@ -404,6 +404,60 @@ static bool NoteSection(HiveReader *r, std::int64_t offset, NotedSection **at)
     return true;
 }
 
+// The line at the reader, when its line feed is in view: its length before it.
+static bool LineInView(const HiveReader *r, const unsigned char **line, std::size_t *n)
+{
+    std::size_t avail;
+    *line = HiveInView(r, &avail);
+    const void *nl = std::memchr(*line, '\n', avail);
+    if (!nl)
+        return false;
+    *n = static_cast<std::size_t>(static_cast<const unsigned char *>(nl) - *line);
+    return true;
+}
+
+// Whether the n bytes at p hold a zero or a '\', which only the byte by
+// byte reads below take as Wine does.
+static bool HoldsZeroOrEscape(const unsigned char *p, std::size_t n)
+{
+    return std::memchr(p, '\0', n) || std::memchr(p, '\\', n);
+}
+
+// A value line, after its blanks, whose name cannot be SymbolicLinkValue
+// and whose data cannot go on to the next line (only hex data does), seen
+// in view without decoding: the reader goes on to the next line. False,
+// with the reader where it was, when that takes the full read.
+static bool PassesOverValueLine(HiveReader *r)
+{
+    const unsigned char *line;
+    std::size_t n, i = 1;
+    if (!LineInView(r, &line, &n) || n < 2)
+        return false;
+    if (line[0] == '"') {
+        unsigned char c = line[1];
+        if (c >= 0x80 || c == '\\' || FoldCase(c) == FoldCase('S'))
+            return false;
+        const void *quote = std::memchr(line + 1, '"', n - 1);
+        if (quote) {
+            i = static_cast<std::size_t>(static_cast<const unsigned char *>(quote) - line) + 1;
+            if (HoldsZeroOrEscape(line + 1, i - 1))
+                return false;
+        } else {
+            i = n; // no name that closes: the line names no value
+        }
+    }
+    while (i < n && IsBlank(line[i]))
+        i++;
+    if (i < n && line[i] == '=') {
+        for (i++; i < n && IsBlank(line[i]);)
+            i++;
+        if (n - i >= 3 && std::memcmp(line + i, "hex", 3) == 0)
+            return false;
+    }
+    HiveSkip(r, n + 1);
+    return true;
+}
+
 // A line of the section whose name begins at offset, after its blanks: a
 // "#link" line or a SymbolicLinkValue is noted. False when the table is full.
 static bool NoteSectionLine(HiveReader *r, std::int64_t offset, NotedSection **at)
@@ -420,6 +474,8 @@ static bool NoteSectionLine(HiveReader *r, std::int64_t offset, NotedSection **a
         HiveSkipLine(r);
         return true;
     }
+    if (PassesOverValueLine(r))
+        return true;
     DataSink name;
     HiveValue value;
     SinkForCompare(&name, LinkValueName);
@@ -432,10 +488,37 @@ static bool NoteSectionLine(HiveReader *r, std::int64_t offset, NotedSection **a
     return true;
 }
 
+// Where the first ']' of the n bytes at p lies that no '\' escapes (an odd
+// run of them before it), or n.
+static std::size_t UnescapedClose(const unsigned char *p, std::size_t n)
+{
+    for (std::size_t at = 0; at < n; at++) {
+        const void *close = std::memchr(p + at, ']', n - at);
+        if (!close)
+            return n;
+        at = static_cast<std::size_t>(static_cast<const unsigned char *>(close) - p);
+        std::size_t run = 0;
+        while (run < at && p[at - 1 - run] == '\\')
+            run++;
+        if (run % 2 == 0)
+            return at;
+    }
+    return n;
+}
+
 // Whether the section name at the reader, just after its '[', closes on
 // its line; the reader goes on to the next line.
 static bool SectionCloses(HiveReader *r)
 {
+    const unsigned char *line;
+    std::size_t n;
+    if (LineInView(r, &line, &n)) {
+        std::size_t upTo = UnescapedClose(line, n);
+        if (!std::memchr(line, '\0', upTo)) {
+            HiveSkip(r, n + 1);
+            return upTo < n;
+        }
+    }
     for (;;) {
         int c = HiveNext(r);
         if (IsLineEnd(c))

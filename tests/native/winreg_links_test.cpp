@@ -300,6 +300,40 @@ INSTANTIATE_TEST_SUITE_P(
                  ERROR_FILE_NOT_FOUND, nullptr}),
     testing::PrintToStringParamName());
 
+// A link met only by the pass that notes every link the file holds, the
+// second of a chain: each of its lines read as the key's own would be.
+std::string ThroughASecondLink(const std::string &second)
+{
+    return HiveUserLine + Link(Folders(), ThisUser + std::string("Software\\C0")) + second +
+           Target();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Noted, LinkTest,
+    testing::Values(
+        LinkCase{"LinkLineAfterAValue",
+                 ThroughASecondLink(Link("Software\\\\C0", ToTarget(), "\"Count\"=dword:1\n#link")),
+                 ERROR_SUCCESS, "C:\\target"},
+        LinkCase{"LinkLineAfterTheDefaultValue",
+                 ThroughASecondLink(Link("Software\\\\C0", ToTarget(), "@=\"C:\\\\x\"\n#link")),
+                 ERROR_SUCCESS, "C:\\target"},
+        LinkCase{"HexGoingOnOverAValueLine",
+                 ThroughASecondLink(Link("Software\\\\C0", ToTarget()) + "\"Blob\"=hex:01,\\\n\"" +
+                                    "SymbolicLinkValue\"=hex(6):" +
+                                    Utf16Hex(ThisUser + std::string("Software\\Nowhere")) + "\n"),
+                 ERROR_SUCCESS, "C:\\target"},
+        LinkCase{"NameWithAnEscapedBracket",
+                 HiveUserLine + Link(Folders(), ThisUser + std::string("Software\\C]0")) +
+                     Link("Software\\\\C\\]0", ToTarget()) + Target(),
+                 ERROR_SUCCESS, "C:\\target"},
+        // Its ']' escaped, the name never closes: no key is open for its lines.
+        LinkCase{"NameThatNeverCloses",
+                 HiveUserLine + Link(Folders(), ThisUser + std::string("Software\\C]")) +
+                     "\n[Software\\\\C\\]\n#link\n\"SymbolicLinkValue\"=hex(6):" +
+                     Utf16Hex(ToTarget()) + "\n" + Target(),
+                 ERROR_FILE_NOT_FOUND, nullptr}),
+    testing::PrintToStringParamName());
+
 // A key opened below an open key that a link led to: below its target.
 TEST(Link, OpenBelowAKeyALinkLedTo)
 {
