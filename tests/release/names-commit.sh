@@ -81,7 +81,12 @@ configure || { cat "$work/configure.txt"; fail "a release from a clean clone doe
 grep -Eq "^Version: $version(\+([0-9]+|unknown)\.g$head)?$" build/*/BUILDINFO.txt ||
     fail "BUILDINFO.txt of $head names no version $version or $version+N.g$head: $(cat build/*/BUILDINFO.txt)"
 
-# The release commit, as tools/release makes it.
+# The release commit, as tools/release makes it; on a release commit, after
+# a change of its own for the changelog to hold.
+if ! grep -qx '## Unreleased' CHANGELOG.md; then
+    sed -i '1a\\n## Unreleased\n\n- A change after the release.' CHANGELOG.md
+    git commit -q -m "A change after the release" -- CHANGELOG.md
+fi
 bash tools/release 9.9.9 2027-01-01 >/dev/null
 pack_names 9.9.9
 
