@@ -71,8 +71,11 @@ static bool ClosesInView(const unsigned char *raw, std::size_t n)
             return true;
         if (IsLineEnd(raw[i]))
             return false;
-        if (raw[i] == '\\' && (++i == n || IsLineEnd(raw[i])))
-            return false; // an escape, whatever it escapes, is no ']'
+        if (raw[i] == '\\') {
+            i++; // an escape, whatever it escapes, is no ']'
+            if (i == n || IsLineEnd(raw[i]))
+                return false;
+        }
     }
     return false;
 }

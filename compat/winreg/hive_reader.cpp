@@ -1,5 +1,6 @@
 #include "compat/winreg/hive_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -171,9 +172,7 @@ void HiveSeek(HiveReader *r, std::int64_t offset)
         return;
     }
     LoadWindow(r, offset / HiveBufferSize * HiveBufferSize);
-    r->pos = static_cast<std::size_t>(offset - r->windowOffset);
-    if (r->pos > r->end)
-        r->pos = r->end;
+    r->pos = std::min(static_cast<std::size_t>(offset - r->windowOffset), r->end);
     r->lineBegunKnown = false;
 }
 
