@@ -122,11 +122,54 @@ static constexpr HexDigitTable MakeHexDigitTable()
 
 static constexpr HexDigitTable HexDigits = MakeHexDigitTable();
 
+// Eight "hh," bytes from p, 24 characters, told apart at once, a word of
+// eight characters at a time, for data that is only passed over. In each
+// word, a mask has 0x80 in the bytes that must be a comma, and the others
+// must be hex digits.
+struct TripletMasks {
+    std::uint64_t comma[3];
+};
+
+static constexpr TripletMasks MakeTripletMasks()
+{
+    TripletMasks m{};
+    for (int i = 0; i < 24; i++)
+        if (i % 3 == 2)
+            m.comma[i / 8] |= std::uint64_t{0x80} << (8 * (i % 8));
+    return m;
+}
+
+static constexpr TripletMasks Triplets = MakeTripletMasks();
+
+static bool EightHexBytes(const unsigned char *p)
+{
+    const std::uint64_t ones = 0x0101010101010101, high = ones * 0x80, low = ones * 0x7F;
+    for (int w = 0; w < 3; w++) {
+        std::uint64_t x;
+        std::memcpy(&x, p + 8 * w, 8);
+        if (x & high)
+            return false; // all below 0x80, so that the sums below carry into no other byte
+        std::uint64_t t = x ^ (ones * ',');
+        std::uint64_t notComma = (((t & low) + low) | t) & high;
+        std::uint64_t folded = x | (ones * 0x20);
+        std::uint64_t decimal = (x + ones * (0x80 - '0')) & ~(x + ones * (0x80 - '9' - 1));
+        std::uint64_t letter = (folded + ones * (0x80 - 'a')) & ~(folded + ones * (0x80 - 'f' - 1));
+        std::uint64_t digit = (decimal | letter) & high;
+        std::uint64_t comma = Triplets.comma[w];
+        if ((notComma & comma) || (digit | comma) != high)
+            return false;
+    }
+    return true;
+}
+
 // Bytes written "hh," one after another from p, as Wine writes hex data;
 // where they end.
 static const unsigned char *HexRun(const unsigned char *p, const unsigned char *end,
                                    std::uint32_t type, DataSink *sink)
 {
+    if (!sink)
+        while (end - p >= 24 && EightHexBytes(p))
+            p += 24;
     for (; end - p >= 3 && p[2] == ','; p += 3) {
         unsigned high = HexDigits.of[p[0]], low = HexDigits.of[p[1]];
         if (high == NotHexDigit || low == NotHexDigit)

@@ -766,6 +766,29 @@ TEST(Hive, ValuesNotAskedForArePassedOverAcrossRefills)
     }
 }
 
+// A value not asked for, in hex bytes read many at a time: one bad character
+// anywhere among them (a letter past f, a byte above ASCII, a digit or a
+// letter in a comma's place, a comma in a digit's) makes the line malformed
+// at once, so that its '\\' takes no next line and Fonts is read. Whole, the
+// bytes go on to the Fonts line, and there is no Fonts.
+TEST(Hive, BadCharacterAmongHexBytesPassedOver)
+{
+    const std::string run = "00,1f,2A,b3,c4,D5,e6,F7,08,19,9a,8B,7c,6D,5e,4F,";
+    const std::string tail = "\\\n\"Fonts\"=\"C:\\\\after\"\n";
+    EXPECT_EQ(ReadFonts(HiveWithKey(ShellFoldersSection, "\"Blob\"=hex:" + run + tail)).query,
+              ERROR_FILE_NOT_FOUND);
+    for (std::size_t i = 0; i < run.size(); i++) {
+        const char *bad = i % 3 == 2 ? "x5" : "g,\x80";
+        for (const char *c = bad; *c; c++) {
+            std::string data = run;
+            data[i] = *c;
+            FontsRead read =
+                ReadFonts(HiveWithKey(ShellFoldersSection, "\"Blob\"=hex:" + data + tail));
+            EXPECT_EQ(read.query, ERROR_SUCCESS) << "'" << *c << "' at " << i << " in " << data;
+        }
+    }
+}
+
 // The query's status for a short string value of key, and its text.
 void ExpectText(HKEY key, const std::string &name, LONG status, const char *text)
 {
