@@ -122,44 +122,40 @@ static constexpr HexDigitTable MakeHexDigitTable()
 
 static constexpr HexDigitTable HexDigits = MakeHexDigitTable();
 
-// Eight "hh," bytes from p, 24 characters, told apart at once, a word of
-// eight characters at a time, for data that is only passed over. In each
-// word, a mask has 0x80 in the bytes that must be a comma, and the others
-// must be hex digits.
-struct TripletMasks {
-    std::uint64_t comma[3];
+// Sixteen characters of "hh," bytes, told apart at once (the compiler's
+// vectors: SSE2 or NEON where there is one), for data that is only passed
+// over; phase is where the first of them lies in its "hh,". The lanes of
+// commas, for each phase, are all ones.
+using Chars16 = unsigned char __attribute__((vector_size(16)));
+using Lanes16 = signed char __attribute__((vector_size(16)));
+
+struct CommaLanes {
+    signed char of[3][16];
 };
 
-static constexpr TripletMasks MakeTripletMasks()
+static constexpr CommaLanes MakeCommaLanes()
 {
-    TripletMasks m{};
-    for (int i = 0; i < 24; i++)
-        if (i % 3 == 2)
-            m.comma[i / 8] |= std::uint64_t{0x80} << (8 * (i % 8));
-    return m;
+    CommaLanes c{};
+    for (int phase = 0; phase < 3; phase++)
+        for (int i = 0; i < 16; i++)
+            c.of[phase][i] = static_cast<signed char>((phase + i) % 3 == 2 ? -1 : 0);
+    return c;
 }
 
-static constexpr TripletMasks Triplets = MakeTripletMasks();
+static constexpr CommaLanes Commas = MakeCommaLanes();
 
-static bool EightHexBytes(const unsigned char *p)
+static bool HexCharsAt(const unsigned char *p, int phase)
 {
-    const std::uint64_t ones = 0x0101010101010101, high = ones * 0x80, low = ones * 0x7F;
-    for (int w = 0; w < 3; w++) {
-        std::uint64_t x;
-        std::memcpy(&x, p + 8 * w, 8);
-        if (x & high)
-            return false; // all below 0x80, so that the sums below carry into no other byte
-        std::uint64_t t = x ^ (ones * ',');
-        std::uint64_t notComma = (((t & low) + low) | t) & high;
-        std::uint64_t folded = x | (ones * 0x20);
-        std::uint64_t decimal = (x + ones * (0x80 - '0')) & ~(x + ones * (0x80 - '9' - 1));
-        std::uint64_t letter = (folded + ones * (0x80 - 'a')) & ~(folded + ones * (0x80 - 'f' - 1));
-        std::uint64_t digit = (decimal | letter) & high;
-        std::uint64_t comma = Triplets.comma[w];
-        if ((notComma & comma) || (digit | comma) != high)
-            return false;
-    }
-    return true;
+    Chars16 x;
+    std::memcpy(&x, p, sizeof x);
+    Chars16 folded = x | 0x20;
+    Lanes16 digit = ((x >= '0') & (x <= '9')) | ((folded >= 'a') & (folded <= 'f'));
+    Lanes16 comma;
+    std::memcpy(&comma, Commas.of[phase], sizeof comma);
+    Lanes16 ok = (digit & ~comma) | ((x == ',') & comma);
+    std::uint64_t half[2];
+    std::memcpy(half, &ok, sizeof half);
+    return (half[0] & half[1]) == UINT64_MAX;
 }
 
 // Bytes written "hh," one after another from p, as Wine writes hex data;
@@ -167,9 +163,12 @@ static bool EightHexBytes(const unsigned char *p)
 static const unsigned char *HexRun(const unsigned char *p, const unsigned char *end,
                                    std::uint32_t type, DataSink *sink)
 {
-    if (!sink)
-        while (end - p >= 24 && EightHexBytes(p))
+    if (!sink) { // sixteen bytes at a time, then eight (Wine writes 25 to a line)
+        while (end - p >= 48 && HexCharsAt(p, 0) && HexCharsAt(p + 16, 1) && HexCharsAt(p + 32, 2))
+            p += 48;
+        if (end - p >= 24 && HexCharsAt(p, 0) && HexCharsAt(p + 8, 2))
             p += 24;
+    }
     for (; end - p >= 3 && p[2] == ','; p += 3) {
         unsigned high = HexDigits.of[p[0]], low = HexDigits.of[p[1]];
         if (high == NotHexDigit || low == NotHexDigit)

@@ -773,7 +773,8 @@ TEST(Hive, ValuesNotAskedForArePassedOverAcrossRefills)
 // bytes go on to the Fonts line, and there is no Fonts.
 TEST(Hive, BadCharacterAmongHexBytesPassedOver)
 {
-    const std::string run = "00,1f,2A,b3,c4,D5,e6,F7,08,19,9a,8B,7c,6D,5e,4F,";
+    const std::string run =
+        "00,1f,2A,b3,c4,D5,e6,F7,08,19,9a,8B,7c,6D,5e,4F,a0,B1,c2,D3,e4,F5,06,17,";
     const std::string tail = "\\\n\"Fonts\"=\"C:\\\\after\"\n";
     EXPECT_EQ(ReadFonts(HiveWithKey(ShellFoldersSection, "\"Blob\"=hex:" + run + tail)).query,
               ERROR_FILE_NOT_FOUND);
