@@ -177,11 +177,10 @@ static int ReadSectionName(HiveReader *r, KeyPass *p)
 
 static const char LinkValueName[] = "SymbolicLinkValue";
 
-static bool IsLinkValueName(const DataSink *name)
+static bool IsLinkValueName(const char *name, std::uint64_t length)
 {
     const std::size_t n = sizeof LinkValueName - 1;
-    return name->length == n &&
-           SameTextFolded(reinterpret_cast<const char *>(name->out), LinkValueName, n);
+    return length == n && SameTextFolded(name, LinkValueName, n);
 }
 
 static void SetTarget(KeyPass *p, int keys, const HiveValue *value)
@@ -219,12 +218,19 @@ static void ReadSectionLine(HiveReader *r, KeyPass *p, int keys)
         }
         return;
     }
+    PlainName plain; // most lines: their name indexed as it lies in the window
+    if (ReadPlainValueLine(r, &plain, &value)) {
+        IndexValueNamed(p->values, plain.bytes, plain.length, &value);
+        if (p->links && keys > 0 && IsLinkValueName(plain.bytes, plain.length))
+            SetTarget(p, keys, &value);
+        return;
+    }
     unsigned char bytes[ValueNameMax];
     SinkForStore(&name, bytes, sizeof bytes);
     if (!ReadValueLine(r, &name, &value))
         return;
     IndexValue(p->values, &name, &value);
-    if (p->links && keys > 0 && IsLinkValueName(&name))
+    if (p->links && keys > 0 && IsLinkValueName(reinterpret_cast<const char *>(bytes), name.length))
         SetTarget(p, keys, &value);
 }
 

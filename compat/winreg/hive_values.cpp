@@ -51,23 +51,29 @@ static bool ReadHexType(HiveReader *r, std::uint32_t *type)
 static bool ReadDataType(HiveReader *r, std::uint32_t *type, HiveDataForm *form)
 {
     *form = QuotedForm;
-    if (HiveAccept(r, "\"") || HiveAccept(r, "str:\""))
+    switch (HivePeek(r)) { // each form told by its first byte before its whole text
+    case '"':
+        HiveNext(r);
         *type = REG_SZ;
-    else if (HiveAccept(r, "str(2):\""))
-        *type = REG_EXPAND_SZ;
-    else if (HiveAccept(r, "str(7):\""))
-        *type = REG_MULTI_SZ;
-    else if (HiveAccept(r, "dword:"))
-        *type = REG_DWORD, *form = DwordForm;
-    else if (HiveAccept(r, "hex:"))
-        *type = REG_BINARY, *form = HexForm;
-    else if (HiveAccept(r, "hex(")) {
-        if (!ReadHexType(r, type))
+        return true;
+    case 's':
+        if (HiveAccept(r, "str:\""))
+            *type = REG_SZ;
+        else if (HiveAccept(r, "str(2):\""))
+            *type = REG_EXPAND_SZ;
+        else if (HiveAccept(r, "str(7):\""))
+            *type = REG_MULTI_SZ;
+        else
             return false;
-        *form = HexForm;
-    } else
-        return false;
-    return true;
+        return true;
+    case 'd': *type = REG_DWORD, *form = DwordForm; return HiveAccept(r, "dword:");
+    case 'h':
+        *type = REG_BINARY, *form = HexForm;
+        if (HiveAccept(r, "hex:"))
+            return true;
+        return HiveAccept(r, "hex(") && ReadHexType(r, type);
+    default: return false;
+    }
 }
 
 // Past a '\': the rest of the line is passed over and the data goes on at the
@@ -310,6 +316,53 @@ bool ReadValueLine(HiveReader *r, DataSink *nameSink, HiveValue *value)
     return true;
 }
 
+// Where the quoted name that opens the n bytes at line closes, when it is
+// plain text (no escape, no control, nothing beyond ASCII); 0 otherwise.
+static std::size_t PlainNameEnd(const unsigned char *line, std::size_t n)
+{
+    for (std::size_t i = 1; i < n; i++) {
+        unsigned char c = line[i];
+        if (c == '"')
+            return i;
+        if (c < ' ' || c >= 0x80 || c == '\\')
+            return 0;
+    }
+    return 0;
+}
+
+bool ReadPlainValueLine(HiveReader *r, PlainName *name, HiveValue *value)
+{
+    std::size_t avail;
+    const unsigned char *line = HiveInView(r, &avail);
+    const void *nl = avail > 0 && line[0] == '"' ? std::memchr(line, '\n', avail) : nullptr;
+    if (!nl)
+        return false;
+    std::size_t n = static_cast<std::size_t>(static_cast<const unsigned char *>(nl) - line);
+    std::size_t close = PlainNameEnd(line, n), i = close + 1;
+    if (close == 0)
+        return false;
+    while (i < n && IsBlank(line[i]))
+        i++;
+    if (i == n || line[i] != '=')
+        return false;
+    for (i++; i < n && IsBlank(line[i]);)
+        i++;
+    if (n - i >= 3 && std::memcmp(line + i, "hex", 3) == 0)
+        return false; // its data may go on over lines
+    name->bytes = reinterpret_cast<const char *>(line + 1);
+    name->length = close - 1;
+    std::int64_t start = HiveTell(r);
+    HiveSkip(r, i);
+    if (!ReadDataType(r, &value->type, &value->form)) {
+        value->type = REG_NONE;
+        value->form = NoDataForm;
+    }
+    value->data = HiveTell(r);
+    value->size = 0;
+    HiveSkip(r, n + 1 - static_cast<std::size_t>(value->data - start)); // past the line feed
+    return true;
+}
+
 void MeasureValue(HiveReader *r, HiveValue *value)
 {
     DataSink count;
@@ -402,14 +455,21 @@ static int SlotOf(const ValueIndex *index, const char *name, std::size_t length)
 
 void IndexValue(ValueIndex *index, const DataSink *name, const HiveValue *value)
 {
-    const char *bytes = reinterpret_cast<const char *>(name->out);
-    if (name->length > ValueNameMax) {
+    IndexValueNamed(index, reinterpret_cast<const char *>(name->out), name->length, value);
+}
+
+void IndexValueNamed(ValueIndex *index, const char *bytes, std::uint64_t nameLength,
+                     const HiveValue *value)
+{
+    if (nameLength > ValueNameMax) {
         index->incomplete = true;
         return;
     }
-    std::size_t length = static_cast<std::size_t>(name->length);
+    std::size_t length = static_cast<std::size_t>(nameLength);
     ValueIndexEntry *last = index->last >= 0 ? &index->entries[index->last] : nullptr;
-    if (last && last->nameLength == length && SameTextFolded(last->name, bytes, length)) {
+    if (last && last->nameLength == length &&
+        (std::memcmp(last->name, bytes, length) == 0 ||
+         SameTextFolded(last->name, bytes, length))) {
         last->value = *value;
         return;
     }

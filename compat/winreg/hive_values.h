@@ -27,6 +27,16 @@ struct HiveValue {
 // that a hex value goes on over.
 bool ReadValueLine(HiveReader *r, DataSink *nameSink, HiveValue *value);
 
+// The same for a value line wholly in view whose name is plain text and
+// whose data is no hex data (which may go on over lines): name points at
+// the name's bytes in the window, which the next move of the reader may
+// replace. False, the reader unmoved, for any other line.
+struct PlainName {
+    const char *bytes;
+    std::size_t length;
+};
+bool ReadPlainValueLine(HiveReader *r, PlainName *name, HiveValue *value);
+
 // Decodes the value's data to find its size; data that Wine cannot read
 // leaves the value empty, of type REG_NONE.
 void MeasureValue(HiveReader *r, HiveValue *value);
@@ -78,6 +88,8 @@ void ForgetWantedValues();
 void ClearValueIndex(ValueIndex *index);
 // name as a store sink decoded it into its bytes (up to ValueNameMax of them).
 void IndexValue(ValueIndex *index, const DataSink *name, const HiveValue *value);
+void IndexValueNamed(ValueIndex *index, const char *bytes, std::uint64_t length,
+                     const HiveValue *value);
 bool LookUpValue(const ValueIndex *index, const char *name, HiveValue *value);
 // Whether a name absent from the index is absent from the key.
 bool IndexHolds(const ValueIndex *index, const char *name);

@@ -116,7 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "W", ERROR_SUCCESS, REG_SZ, 64, std::string(64, 'a'), 64},
         ValueCase{"OtherType", "\"X\"=hex(100):de,ad\n", "X", ERROR_SUCCESS, 0x100, 2, "\xde\xad"},
         ValueCase{"HexGoesOnAtNextLine", "\"L\"=hex:01,02,\\\n  03,04\n", "L", ERROR_SUCCESS,
-                  REG_BINARY, 4, "\x01\x02\x03\x04"}),
+                  REG_BINARY, 4, "\x01\x02\x03\x04"},
+        // Words that begin as a form's and are none: no data Wine can read.
+        ValueCase{"StrWithoutColon", "\"F\"=string:\"x\"\n", "F", ERROR_SUCCESS, REG_NONE, 0, ""},
+        ValueCase{"DwordCut", "\"F\"=dwor:1\n", "F", ERROR_SUCCESS, REG_NONE, 0, ""},
+        ValueCase{"HexWordLonger", "\"F\"=hexa:41\n", "F", ERROR_SUCCESS, REG_NONE, 0, ""}),
     testing::PrintToStringParamName());
 
 INSTANTIATE_TEST_SUITE_P(
