@@ -541,6 +541,38 @@ static bool SectionCloses(HiveReader *r)
     return true;
 }
 
+// From the first line of a section whose name closed: whether none of its
+// lines in view can say anything of links, seen at their first bytes alone,
+// before a key line in view ends it; the reader then moves on to that line.
+// A line that may is a "#l" or a '"' and a name that may be
+// SymbolicLinkValue, after blanks, hex data going on to it or not (the full
+// read tells that); at such a line, or where the view ends first, the reader
+// stays where it was.
+static bool PassesOverSection(HiveReader *r)
+{
+    std::size_t n;
+    const unsigned char *view = HiveInView(r, &n);
+    for (std::size_t at = 0;;) { // at a line's start
+        std::size_t i = at;
+        while (i < n && IsBlank(view[i]))
+            i++;
+        if (i + 1 >= n)
+            return false;
+        unsigned char c = view[i], next = view[i + 1];
+        if (c == '[') {
+            HiveSkip(r, at);
+            return true;
+        }
+        if ((c == '#' && next == 'l') ||
+            (c == '"' && (next >= 0x80 || next == '\\' || FoldCase(next) == 'S')))
+            return false;
+        const void *nl = std::memchr(view + i, '\n', n - i);
+        if (!nl)
+            return false;
+        at = static_cast<std::size_t>(static_cast<const unsigned char *>(nl) - view) + 1;
+    }
+}
+
 bool NoteLinks(HiveReader *r)
 {
     Passes++;
@@ -562,6 +594,8 @@ bool NoteLinks(HiveReader *r)
             readable = SectionCloses(r);
             section = nullptr;
             inKeys = true;
+            if (readable && PassesOverSection(r))
+                continue; // most sections say nothing of links
         } else if (!inKeys) {
             if (EndsTheHive(r))
                 return true;

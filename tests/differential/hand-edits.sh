@@ -112,6 +112,12 @@ hand_edit() {
         edit end "$(link_chain Chain 32 'Software\Linked')$(linked_folders '[Software\\Linked] 1')" ;;
     link_loop) edit key "$(link_lines "$key 1" "$(user_key 'Software\Loop')")" &&
         edit end "$(link_chain Loop 1 'Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders')" ;;
+    # A link's "#link" line and its target in sections of their own; hex
+    # data going on to a "#link" line takes it, so that the key is no link.
+    link_line_alone_in_its_section) edit key "$(link_lines "$key 1" "$(user_key 'Software\C0')")" &&
+        edit end '<LF>[Software\\C0] 1<LF>"SymbolicLinkValue"=hex(6):<utf16:'"$(user_key 'Software\Linked')"'><LF><LF>[Software\\C0] 1<LF>"A"="x"<LF> <TAB>#link<LF>'"$(linked_folders '[Software\\Linked] 1')" ;;
+    link_line_hex_goes_on_to) edit key "$(link_lines "$key 1" "$(user_key 'Software\C0')")" &&
+        edit end '<LF>[Software\\C0] 1<LF>"Blob"=hex:01,\<LF>#link<LF>"SymbolicLinkValue"=hex(6):<utf16:'"$(user_key 'Software\Linked')"'><LF>'"$(linked_folders '[Software\\Linked] 1')" ;;
     # A zero in a target is part of the name, which a key may hold.
     link_to_a_zero_in_a_name) edit key "$(link_lines "$key 1" "$(user_key 'Software\Zero<NUL>Name')")" &&
         edit end "$(linked_folders '[Software\\Zero\0Name] 1')" ;;

@@ -322,6 +322,30 @@ INSTANTIATE_TEST_SUITE_P(
                                     "SymbolicLinkValue\"=hex(6):" +
                                     Utf16Hex(ThisUser + std::string("Software\\Nowhere")) + "\n"),
                  ERROR_SUCCESS, "C:\\target"},
+        LinkCase{"LinkLineAfterHexGoingOn",
+                 ThroughASecondLink(
+                     Link("Software\\\\C0", ToTarget(),
+                          "\"A\"=\"x\"\n\"Blob\"=hex:01,\\\n  02\n  \"B\"=dword:1\n#link")),
+                 ERROR_SUCCESS, "C:\\target"},
+        // C0's "#link" and its target in sections of their own, each line
+        // the only one of its section that says anything of links.
+        LinkCase{"LinkLineAloneInItsSection",
+                 ThroughASecondLink(Section("Software\\\\C0", "\"SymbolicLinkValue\"=hex(6):" +
+                                                                  Utf16Hex(ToTarget()) + "\n") +
+                                    Section("Software\\\\C0", "\"A\"=\"x\"\n \t#link\n")),
+                 ERROR_SUCCESS, "C:\\target"},
+        LinkCase{"TargetNamedWithAnEscapeAloneInItsSection",
+                 ThroughASecondLink(Section("Software\\\\C0", "#link\n") +
+                                    Section("Software\\\\C0", "\"\\x53ymbolicLinkValue\"=hex(6):" +
+                                                                  Utf16Hex(ToTarget()) + "\n")),
+                 ERROR_SUCCESS, "C:\\target"},
+        // Hex data going on to the "#link" line takes it: C0 is no link, and holds no Fonts.
+        LinkCase{"LinkLineThatHexGoesOnTo",
+                 ThroughASecondLink(Section("Software\\\\C0",
+                                            "\"Blob\"=hex:01,\\\n#link\n\"" +
+                                                std::string("SymbolicLinkValue\"=hex(6):") +
+                                                Utf16Hex(ToTarget()) + "\n")),
+                 ERROR_SUCCESS, nullptr},
         LinkCase{"NameWithAnEscapedBracket",
                  HiveUserLine + Link(Folders(), ThisUser + std::string("Software\\C]0")) +
                      Link("Software\\\\C\\]0", ToTarget()) + Target(),
