@@ -42,16 +42,17 @@ enum : unsigned char { PadMark = 0x01 };
 enum : BYTE { Fill = 0xCC };
 enum : DWORD { Untouched = 0xDEADBEEF };
 enum {
-    Slack = 8,          // bytes past a buffer's end that must stay as they were
-    FieldSize = 256,    // the report's path field
-    BracketMax = 12,    // key names taken from the input, spread over it
-    KeyValueMax = 128,  // value names asked for in one key, spread over it
-    PathMax = 4000,     // the calls hold no longer path
-    EveryWayMax = 16,   // values of a key asked every way; the rest into an exact buffer
-    ChangedPathMax = 6, // keys asked for in other spellings
-    NearMissMax = 3,    // and as near misses
-    SaidFrom = 60,      // a key's values said in advance from this one on
-    SaidMax = 32        // names the reader takes in advance
+    Slack = 8,             // bytes past a buffer's end that must stay as they were
+    FieldSize = 256,       // the report's path field
+    BracketMax = 12,       // key names taken from the input, spread over it
+    KeyValueMax = 128,     // value names asked for in one key, spread over it
+    PathMax = 4000,        // the calls hold no longer path
+    EveryWayMax = 16,      // values of a key asked every way; the rest into an exact buffer
+    ChangedPathMax = 6,    // keys asked for in other spellings
+    NearMissMax = 3,       // and as near misses
+    SaidFrom = 60,         // a key's values said in advance from this one on
+    SaidMax = 32,          // names the reader takes in advance
+    PassBudget = 96 * 1024 // bytes of hive that opening the keys reads, of all but the longest
 };
 
 // An input's last byte picks whether the values far down a key are said
@@ -75,6 +76,14 @@ static void RemoveHive()
     std::fprintf(stderr, "hive_fuzzer: %s %s: %s\n", what, path.c_str(), std::strerror(errno));
     RemoveHive();
     _exit(2);
+}
+
+// The reader takes nothing from the heap: the stacks of the target's own
+// allocations would tell nothing of a finding, and recording them costs a
+// tenth of each run.
+extern "C" const char *__asan_default_options()
+{
+    return "malloc_context_size=0";
 }
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -402,7 +411,7 @@ static void CheckKey(const ModelHive &model, const std::string &path, std::size_
 // or not, as a key line would name it; of more than BracketMax, as many
 // spread from its first to its last, so that a long input is asked about
 // past its start too.
-static std::vector<std::string> BracketPaths(const std::string &hive)
+static std::vector<std::string> BracketPaths(const std::string &hive, std::size_t most)
 {
     std::vector<std::string> paths;
     std::set<std::string> folded;
@@ -417,7 +426,7 @@ static std::vector<std::string> BracketPaths(const std::string &hive)
         if (folded.insert(ModelFolded(path)).second)
             paths.push_back(path);
     }
-    return Spread(paths, BracketMax);
+    return Spread(paths, most);
 }
 
 // Opening a key below another open one gives what the whole path gives.
@@ -454,7 +463,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     ModelHive model;
     ModelLoad(hive, &model);
-    std::vector<std::string> paths = BracketPaths(hive);
+    // Each key opened is a pass over the hive: one past 8 KiB is asked about
+    // fewer keys (two at least), still spread over it, so that a grown input
+    // costs about what a short one does.
+    std::size_t keys =
+        std::max<std::size_t>(2, std::min<std::size_t>(BracketMax, PassBudget / (hive.size() + 1)));
+    std::vector<std::string> paths = BracketPaths(hive, keys);
     CheckKey(model, "", KeyValueMax, 0); // the root, whose values a section "[]" sets
     for (std::size_t i = 0; i < paths.size(); i++) {
         auto salt = static_cast<unsigned>(i);
