@@ -218,19 +218,22 @@ static void ReadSectionLine(HiveReader *r, KeyPass *p, int keys)
         }
         return;
     }
-    PlainName plain; // most lines: their name indexed as it lies in the window
+    // Most lines: their name as it lies in the window; the rest decoded.
+    PlainName plain;
+    unsigned char decoded[ValueNameMax];
+    const char *bytes = reinterpret_cast<const char *>(decoded);
+    std::uint64_t length;
     if (ReadPlainValueLine(r, &plain, &value)) {
-        IndexValueNamed(p->values, plain.bytes, plain.length, &value);
-        if (p->links && keys > 0 && IsLinkValueName(plain.bytes, plain.length))
-            SetTarget(p, keys, &value);
-        return;
+        bytes = plain.bytes;
+        length = plain.length;
+    } else {
+        SinkForStore(&name, decoded, sizeof decoded);
+        if (!ReadValueLine(r, &name, &value))
+            return;
+        length = name.length;
     }
-    unsigned char bytes[ValueNameMax];
-    SinkForStore(&name, bytes, sizeof bytes);
-    if (!ReadValueLine(r, &name, &value))
-        return;
-    IndexValue(p->values, &name, &value);
-    if (p->links && keys > 0 && IsLinkValueName(reinterpret_cast<const char *>(bytes), name.length))
+    IndexValue(p->values, bytes, length, &value);
+    if (p->links && keys > 0 && IsLinkValueName(bytes, length))
         SetTarget(p, keys, &value);
 }
 

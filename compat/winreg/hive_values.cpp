@@ -273,6 +273,18 @@ static bool ReadData(HiveReader *r, std::uint32_t type, HiveDataForm form, DataS
     return ok;
 }
 
+// The value's type and form, from the words its data starts with (data that
+// Wine cannot read leaves it empty, of type REG_NONE), and where the data lies.
+static void ReadDataStart(HiveReader *r, HiveValue *value)
+{
+    if (!ReadDataType(r, &value->type, &value->form)) {
+        value->type = REG_NONE;
+        value->form = NoDataForm;
+    }
+    value->data = HiveTell(r);
+    value->size = 0;
+}
+
 // The name after a value line's opening quote, read whole; whether it closed.
 static bool ReadQuotedName(HiveReader *r, DataSink *name)
 {
@@ -304,12 +316,7 @@ bool ReadValueLine(HiveReader *r, DataSink *nameSink, HiveValue *value)
         return false;
     }
     HiveSkipBlanks(r);
-    if (!ReadDataType(r, &value->type, &value->form)) {
-        value->type = REG_NONE;
-        value->form = NoDataForm;
-    }
-    value->data = HiveTell(r);
-    value->size = 0;
+    ReadDataStart(r, value);
     if (value->form == HexForm)
         ReadHexData(r, value->type, nullptr); // passed over to its last line
     HiveSkipLine(r);
@@ -353,12 +360,7 @@ bool ReadPlainValueLine(HiveReader *r, PlainName *name, HiveValue *value)
     name->length = close - 1;
     std::int64_t start = HiveTell(r);
     HiveSkip(r, i);
-    if (!ReadDataType(r, &value->type, &value->form)) {
-        value->type = REG_NONE;
-        value->form = NoDataForm;
-    }
-    value->data = HiveTell(r);
-    value->size = 0;
+    ReadDataStart(r, value);
     HiveSkip(r, n + 1 - static_cast<std::size_t>(value->data - start)); // past the line feed
     return true;
 }
@@ -453,13 +455,8 @@ static int SlotOf(const ValueIndex *index, const char *name, std::size_t length)
     }
 }
 
-void IndexValue(ValueIndex *index, const DataSink *name, const HiveValue *value)
-{
-    IndexValueNamed(index, reinterpret_cast<const char *>(name->out), name->length, value);
-}
-
-void IndexValueNamed(ValueIndex *index, const char *bytes, std::uint64_t nameLength,
-                     const HiveValue *value)
+void IndexValue(ValueIndex *index, const char *bytes, std::uint64_t nameLength,
+                const HiveValue *value)
 {
     if (nameLength > ValueNameMax) {
         index->incomplete = true;

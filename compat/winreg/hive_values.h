@@ -86,10 +86,9 @@ bool WantValue(const char *name);
 void ForgetWantedValues();
 
 void ClearValueIndex(ValueIndex *index);
-// name as a store sink decoded it into its bytes (up to ValueNameMax of them).
-void IndexValue(ValueIndex *index, const DataSink *name, const HiveValue *value);
-void IndexValueNamed(ValueIndex *index, const char *bytes, std::uint64_t length,
-                     const HiveValue *value);
+// The name's length bytes as decoded; one longer than ValueNameMax is left
+// out, and makes the index incomplete.
+void IndexValue(ValueIndex *index, const char *bytes, std::uint64_t length, const HiveValue *value);
 bool LookUpValue(const ValueIndex *index, const char *name, HiveValue *value);
 // Whether a name absent from the index is absent from the key.
 bool IndexHolds(const ValueIndex *index, const char *name);
