@@ -5,12 +5,9 @@
 set -eu
 export LC_ALL=C
 exe=$1 out=$2 cxx=$3 objdump=$4
-# "DLL NAME" for each function imported by name (binutils 2.40 writes
-# "ADDRESS HINT NAME", 2.44 "ADDRESS <none> HINT NAME": the name is last).
+# "DLL NAME" for each function imported by name.
 imports() {
-    "$objdump" -p "$1" | awk '/DLL Name:/ { dll = $3 }
-        dll != "" && /^\t[0-9a-f]+[ \t]/ && $NF ~ /^[A-Za-z_]/ { print dll, $NF }
-        /^$/ && dll != "" { dll = "" }' | sort
+    "$objdump" -p "$1" | awk -f "$(dirname "$0")/imports.awk" | awk '$2 ~ /^[A-Za-z_]/' | sort
 }
 # Builds OUT from a main that returns at once and a table of the addresses
 # of the functions named.

@@ -21,9 +21,7 @@ dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | sort | tr '\n' ' ')
 [ "$dlls" = "ADVAPI32.dll KERNEL32.dll msvcrt.dll " ] || { echo "imports DLLs: $dlls"; fail=1; }
 # From ADVAPI32 the three registry calls alone: the stack protector's guard
 # is seeded without the crypto provider, which under Wine loads a dozen DLLs.
-# (binutils 2.40 writes "ADDRESS HINT NAME", 2.44 "ADDRESS <none> HINT NAME".)
-advapi32=$(awk '/DLL Name:/ { dll = $3 } /^$/ { dll = "" }
-    dll == "ADVAPI32.dll" && /^\t[0-9a-f]+[ \t]/ { print $NF }' <<<"$headers" |
+advapi32=$(awk -f "$(dirname "$0")/imports.awk" <<<"$headers" | awk '$1 == "ADVAPI32.dll" { print $2 }' |
     sort | tr '\n' ' ')
 [ "$advapi32" = "RegCloseKey RegOpenKeyExA RegQueryValueExA " ] || {
     echo "imports from ADVAPI32.dll: $advapi32"; fail=1; }
