@@ -408,7 +408,7 @@ static void CheckKey(const ModelHive &model, const std::string &path, std::size_
 }
 
 // The keys the input names: what follows each '[' in it, at a line's start
-// or not, as a key line would name it; of more than BracketMax, as many
+// or not, as a key line would name it; of more than most, as many
 // spread from its first to its last, so that a long input is asked about
 // past its start too.
 static std::vector<std::string> BracketPaths(const std::string &hive, std::size_t most)
