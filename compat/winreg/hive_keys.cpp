@@ -189,6 +189,15 @@ static void SetTarget(KeyPass *p, int keys, const HiveValue *value)
     p->links->keys[keys - 1].target = *value;
 }
 
+// A value of the key's into its index, and a link's target where it is one.
+static void TakeValue(KeyPass *p, int keys, const char *name, std::uint64_t length,
+                      const HiveValue *value)
+{
+    IndexValue(p->values, name, length, value);
+    if (p->links && keys > 0 && IsLinkValueName(name, length))
+        SetTarget(p, keys, value);
+}
+
 // A line of a section of the key that is keys long on the path, after its
 // blanks and other than a key line; the reader goes on to the next line.
 static void ReadSectionLine(HiveReader *r, KeyPass *p, int keys)
@@ -218,23 +227,15 @@ static void ReadSectionLine(HiveReader *r, KeyPass *p, int keys)
         }
         return;
     }
-    // Most lines: their name as it lies in the window; the rest decoded.
-    PlainName plain;
-    unsigned char decoded[ValueNameMax];
-    const char *bytes = reinterpret_cast<const char *>(decoded);
-    std::uint64_t length;
+    PlainName plain; // most lines: their name as it lies in the window
     if (ReadPlainValueLine(r, &plain, &value)) {
-        bytes = plain.bytes;
-        length = plain.length;
-    } else {
-        SinkForStore(&name, decoded, sizeof decoded);
-        if (!ReadValueLine(r, &name, &value))
-            return;
-        length = name.length;
+        TakeValue(p, keys, plain.bytes, plain.length, &value);
+        return;
     }
-    IndexValue(p->values, bytes, length, &value);
-    if (p->links && keys > 0 && IsLinkValueName(bytes, length))
-        SetTarget(p, keys, &value);
+    unsigned char bytes[ValueNameMax];
+    SinkForStore(&name, bytes, sizeof bytes);
+    if (ReadValueLine(r, &name, &value))
+        TakeValue(p, keys, reinterpret_cast<const char *>(bytes), name.length, &value);
 }
 
 // Whether the lines of a section that names keys keys on the path are read:
