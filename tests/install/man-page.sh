@@ -26,5 +26,6 @@ synopsis=$(sed -n '/^SYNOPSIS$/{n;s/^ *//;p;q}' <<<"$text")
 # The footer names the program's version whole, at 60 columns too.
 version=$("$program" --version)
 version=${version%%$'\n'*}
+version=${version#shellfolders }
 footer=$(LC_ALL=C.UTF-8 MANWIDTH=60 man -E UTF-8 -l "$page" 2>/dev/null | tail -n 1)
 [[ "$footer" == "$version "* ]] || { echo "the footer '$footer' does not start with '$version'"; exit 1; }
